@@ -1,0 +1,20 @@
+# Every target of ours compiles warning-clean; third-party headers come in as system includes.
+function(trevlin_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TREVLIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Sources of a module are the .cpp files under its src/ folder, so that adding a concept means
+# adding its header and source, nothing more.
+function(trevlin_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(SORT found)
+  if(NOT found)
+    # A module that has no sources yet still builds as an empty library.
+    set(found "${CMAKE_BINARY_DIR}/empty_module.cpp")
+    file(WRITE "${found}" "")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
