@@ -1,6 +1,8 @@
 // Reading, writing and locating the hotkey journal.
 #include "trevlin/HotKeyJournal.h"
 
+#include "trevlin/LegacyMigration.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -150,7 +152,12 @@ void HotKeyJournal::clear() const noexcept {
 }
 
 HotKeyJournal HotKeyJournal::standard(const fs::path& baseDirectory) {
-    const fs::path url = baseDirectory / folderName / fileName;
+    const fs::path url =
+        baseDirectory / LegacyIdentity::newAppSupportName / LegacyIdentity::journalFileName;
+    // A journal written under the former product name still names keys that are off; moving it
+    // here lets recovery and the watchdog find it.
+    LegacyMigration::migrateJournal(
+        baseDirectory / LegacyIdentity::oldAppSupportName / LegacyIdentity::journalFileName, url);
     return HotKeyJournal(url);
 }
 

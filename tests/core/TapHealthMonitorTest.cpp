@@ -233,6 +233,20 @@ TEST(TapHealthMonitor, ReenableThatDoesNotTakeRecreatesTheTap) {
     EXPECT_EQ(passes[0], (TapActions{A::claimSystemHotKeys, A::clearWarning}));
 }
 
+TEST(TapHealthMonitor, BackoffRunsFromTheAttemptNotFromWhenItsFailureWasSeen) {
+    Harness h;
+    h.launchHealthy(0);
+    h.tapEnabled = false;
+    h.reenableWorks = false;
+    h.createWorks = false;
+    // The recreation at 2 s is the re-check's own action, so its failure shows only at 4 s;
+    // one second of back-off from 2 s has passed by then and the next attempt goes at once.
+    h.check(2);
+    const auto passes = h.check(4);
+    EXPECT_EQ(passes[0], (TapActions{A::releaseSystemHotKeys, A::showWarning, A::createTap}));
+    EXPECT_EQ(h.createTimes, (std::vector<double>{0, 2, 4}));
+}
+
 TEST(TapHealthMonitor, ReenableThatTakesNeedsNoRecreation) {
     Harness h;
     h.launchHealthy(0);

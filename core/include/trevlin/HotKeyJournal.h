@@ -27,9 +27,6 @@ public:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    static constexpr std::string_view folderName = "Trevlin";
-    static constexpr std::string_view fileName = "disabled-hotkeys.json";
-
     explicit HotKeyJournal(std::filesystem::path url) : url_(std::move(url)) {}
 
     const std::filesystem::path& url() const { return url_; }
@@ -37,7 +34,8 @@ public:
     // The journal in the per-user application-support folder, after moving a journal left by
     // the former product name into place. Nothing when that folder cannot be determined.
     static std::optional<HotKeyJournal> standard();
-    // The same for a given application-support folder: <base>/Trevlin/disabled-hotkeys.json.
+    // The same for a given application-support folder: <base>/Trevlin/disabled-hotkeys.json,
+    // after moving <base>/Pilvo/disabled-hotkeys.json there if only that one exists.
     static HotKeyJournal standard(const std::filesystem::path& baseDirectory);
 
     // The whole journal; a missing, unreadable or malformed file reads as Entry::empty().
