@@ -55,8 +55,9 @@ TEST_F(SimHotKeys, TwoDesktopsSharingAFolderSeeOneState) {
 }
 
 TEST_F(SimHotKeys, AnUnreadableFileIsNoAnswerAndTheNextChangeRepairsIt) {
-    for (const char* bad : {"not json", R"({"disabled":"1"})", R"({"disabled":[1.5]})",
-                            R"({"disabled":[4294967296]})", R"([1,2])"}) {
+    for (const char* bad :
+         {"not json", R"({"disabled":"1"})", R"({"disabled":[1.5]})",
+          R"({"disabled":[4294967296]})", R"({"disabled":[18446744073709551615]})", R"([1,2])"}) {
         SCOPED_TRACE(bad);
         writeFile(bad);
         SymbolicHotKeyStore store(folder);
