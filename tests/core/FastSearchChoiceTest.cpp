@@ -51,7 +51,7 @@ TEST(FastSearchChoice, ResolveFindsTheRememberedItem) {
         {"closed window found by title, newest of equal titles",
          {"com.apple.Safari", 999u, "GitHub"},
          "w101"},
-        {"no number: by title", {"com.apple.Safari", std::nullopt, "Apple"}, "w103"}, "w103"},
+        {"no number: by title", {"com.apple.Safari", std::nullopt, "Apple"}, "w103"},
         {"nothing matches: app's newest", {"com.apple.Safari", 999u, "Gone"}, "w101"},
         {"app without items", {"com.apple.Notes", 101u, "GitHub"}, std::nullopt},
         {"empty app id", {"", 101u, "GitHub"}, std::nullopt},
