@@ -176,3 +176,28 @@ TEST(RecentList, OnePerAppIgnoresSpacesAndDisplaySettingsAndKeepsFirstSeenOrderO
                           .onePerApp = true};
     EXPECT_EQ(ids(RecentList::build(items, config)), (Ids{"w1", "a2", "w3"}));
 }
+
+TEST(RecentList, LargeListsWithManyEqualStampsStayStable) {
+    // Enough items that an unstable sort would visibly reorder ties.
+    std::vector<SwitcherItem> items;
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        items.push_back(
+            win(i + 1, static_cast<std::int32_t>(i), i % 3, {.isMinimized = i % 5 == 0}));
+    }
+    SwitcherConfig config{.minimized = ItemDisplay::atBottom};
+    Ids expected;
+    for (bool bottom : {false, true})
+        for (std::int64_t stamp = 2; stamp >= 0; --stamp)
+            for (std::uint32_t i = 0; i < 200; ++i)
+                if (static_cast<std::int64_t>(i % 3) == stamp && (i % 5 == 0) == bottom)
+                    expected.push_back("w" + std::to_string(i + 1));
+    EXPECT_EQ(ids(RecentList::build(items, config)), expected);
+
+    // Every pid is its own app here, so one-per-app is the plain recency order.
+    Ids perApp;
+    for (std::int64_t stamp = 2; stamp >= 0; --stamp)
+        for (std::uint32_t i = 0; i < 200; ++i)
+            if (static_cast<std::int64_t>(i % 3) == stamp)
+                perApp.push_back("w" + std::to_string(i + 1));
+    EXPECT_EQ(ids(RecentList::onePerApp(items)), perApp);
+}
