@@ -1,8 +1,8 @@
 // Key names and typed text over the keyboard-layout port, using ICU for the Unicode work.
 #include "keyboard/KeyNames.h"
 
-#include <unicode/unistr.h>
 #include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 namespace trevlin::KeyNames {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -58,7 +58,9 @@ void appendUTF8(std::string& out, std::string_view text) {
     }
 }
 
-void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+void appendBool(std::string& out, bool value) {
+    out += value ? "true" : "false";
+}
 
 template <class T, class F>
 void appendOptional(std::string& out, const std::optional<T>& value, F append) {

@@ -43,13 +43,11 @@ int clampedLayer(std::int64_t layer) {
 }
 
 int spaceCount(const std::vector<SpaceId>& spaces) {
-    return static_cast<int>(
-        std::min<std::size_t>(spaces.size(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::min<std::size_t>(spaces.size(), std::numeric_limits<int>::max()));
 }
 
 OwnWindowFilter::Window filterFacts(const OwnWindow& w) {
-    return {w.isVisible, w.isMiniaturized, w.isTitled, w.isPanel, w.isNormalLevel,
-            w.canBecomeKey};
+    return {w.isVisible, w.isMiniaturized, w.isTitled, w.isPanel, w.isNormalLevel, w.canBecomeKey};
 }
 
 // Launch order for apps that were already running; an app without a usable launch date counts
@@ -62,9 +60,9 @@ Seconds launchKey(const RunningApplication& app) {
 
 } // namespace
 
-std::shared_ptr<WindowTracker> WindowTracker::create(const Platform& platform,
-                                                     std::shared_ptr<DefaultsDomain> defaults,
-                                                     std::optional<std::filesystem::path> logFolder) {
+std::shared_ptr<WindowTracker>
+WindowTracker::create(const Platform& platform, std::shared_ptr<DefaultsDomain> defaults,
+                      std::optional<std::filesystem::path> logFolder) {
     return std::make_shared<WindowTracker>(PassKey{}, platform, std::move(defaults),
                                            std::move(logFolder));
 }
@@ -220,8 +218,7 @@ void WindowTracker::appActivated(const RunningApplication& app) {
     scan(*tracked);
     // Stamped after the app, so the focused window is always more recent than its app.
     if (auto focused = platform_.accessibility.element(tracked->element, ax::focusedWindow)) {
-        if (TrackedWindow* window = registerWindow(*focused, app.pid))
-            window->lastUsed = stamp();
+        if (TrackedWindow* window = registerWindow(*focused, app.pid)) window->lastUsed = stamp();
     }
 }
 
@@ -424,8 +421,7 @@ std::vector<SwitcherItem> WindowTracker::snapshot() {
     return numbered;
 }
 
-void WindowTracker::appendOwnWindowItems(std::vector<SwitcherItem>& items,
-                                         std::optional<Pid> front,
+void WindowTracker::appendOwnWindowItems(std::vector<SwitcherItem>& items, std::optional<Pid> front,
                                          const std::vector<SpaceId>& visible) {
     std::vector<WindowNumber> seen;
     const std::optional<RunningApplication> own = platform_.workspace.application(ownPID_);
@@ -641,10 +637,10 @@ void WindowTracker::dumpWindows(const ServerWindowMap& serverWindows,
                 const bool minimized =
                     registered ? tracked->second.isMinimized : line.isMinimized.value_or(false);
                 const bool onVisible = out.spaces.empty() || out.isOnVisibleSpace;
-                out.isAdmitted = WindowAdmission::isSwitchable(facts) &&
-                                 WindowAdmission::isStillOpen(s.isOnscreen, minimized,
-                                                              app->app.isHidden,
-                                                              spaceCount(out.spaces), onVisible);
+                out.isAdmitted =
+                    WindowAdmission::isSwitchable(facts) &&
+                    WindowAdmission::isStillOpen(s.isOnscreen, minimized, app->app.isHidden,
+                                                 spaceCount(out.spaces), onVisible);
                 line.server = std::move(out);
             }
             section.windows.push_back(std::move(line));

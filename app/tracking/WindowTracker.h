@@ -46,9 +46,9 @@ public:
     /// `defaults` is the application's defaults domain (read for "debugWindowDump"; null means
     /// never dump); `logFolder` is where "windows.txt" goes (absent: never dump). Callbacks hold
     /// the tracker weakly, hence the shared pointer.
-    static std::shared_ptr<WindowTracker> create(
-        const Platform& platform, std::shared_ptr<DefaultsDomain> defaults,
-        std::optional<std::filesystem::path> logFolder);
+    static std::shared_ptr<WindowTracker> create(const Platform& platform,
+                                                 std::shared_ptr<DefaultsDomain> defaults,
+                                                 std::optional<std::filesystem::path> logFolder);
 
     ~WindowTracker();
     WindowTracker(const WindowTracker&) = delete;
