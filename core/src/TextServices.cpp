@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -24,9 +23,13 @@ bool isASCII(std::string_view text) {
 }
 
 // ICU takes lengths as 32-bit integers; larger texts are left to the callers' fallbacks.
-bool fitsICU(std::string_view text) { return text.size() <= static_cast<std::size_t>(INT32_MAX); }
+bool fitsICU(std::string_view text) {
+    return text.size() <= static_cast<std::size_t>(INT32_MAX);
+}
 
-bool isBlank(UChar32 c) { return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR); }
+bool isBlank(UChar32 c) {
+    return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR);
+}
 
 // Creating a character break iterator loads and instantiates ICU's rules, which costs far more
 // than breaking a short query; each thread keeps one and only swaps the text it looks at.
@@ -71,7 +74,8 @@ std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
     if (U_SUCCESS(status)) {
         breaker->first();
-        while (breaker->next() != icu::BreakIterator::DONE) ++count;
+        while (breaker->next() != icu::BreakIterator::DONE)
+            ++count;
     }
     // The iterator keeps its own shallow clone; it is not read again before the next setText.
     utext_close(&utext);

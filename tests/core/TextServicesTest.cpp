@@ -2,7 +2,6 @@
 #include "trevlin/TextServices.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace trevlin {
@@ -22,8 +21,9 @@ TEST(TextServices, CountsUserPerceivedCharacters) {
         {"precomposed e acute", "caf\xC3\xA9", 4},
         {"e plus combining acute", "cafe\xCC\x81", 4},
         {"stacked combining marks", "a\xCC\x81\xCC\xA3", 1},
-        {"family emoji ZWJ sequence", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
-                                      "\xF0\x9F\x91\xA7",
+        {"family emoji ZWJ sequence",
+         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+         "\xF0\x9F\x91\xA7",
          1},
         {"flag is one", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1},
         {"hangul jamo syllable", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 1},
@@ -64,14 +64,22 @@ TEST(TextServices, TrimsSpaceSeparatorsAndTabsButNotLineBreaks) {
 TEST(TextServices, LowercasesWithTheLocaleIndependentFullMapping) {
     const TrimCase cases[] = {
         {"ascii", "SaF", "saf"},
-        {"sharp s stays", "STRA\xC3\x9F" "E", "stra\xC3\x9F" "e"},
+        {"sharp s stays",
+         "STRA\xC3\x9F"
+         "E",
+         "stra\xC3\x9F"
+         "e"},
         {"capital sharp s", "\xE1\xBA\x9E", "\xC3\x9F"},
         {"dotted capital I keeps its dot (root, not Turkish)", "\xC4\xB0", "i\xCC\x87"},
         {"dotless capital I is plain i outside Turkish", "I", "i"},
         {"final sigma", "\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x82"},
         {"cyrillic", "\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},
         {"not trimmed", " SAF ", " saf "},
-        {"ill-formed bytes kept", "A\xFF" "B", "a\xFF" "b"},
+        {"ill-formed bytes kept",
+         "A\xFF"
+         "B",
+         "a\xFF"
+         "b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextServices::lowercased(c.text), c.expected) << c.name;
