@@ -1,4 +1,4 @@
-// Unicode text services on top of ICU: grapheme breaking, the root-locale case mapping, NFC.
+// Unicode text services on top of ICU: grapheme breaking and the root-locale case mapping.
 #include "trevlin/TextServices.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/locid.h>
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
@@ -124,27 +123,6 @@ std::string lowercased(std::string_view text) {
                               sink, nullptr, status);
     if (U_FAILURE(status)) return std::string(text);
     return result;
-}
-
-std::string canonicalForm(std::string_view text) {
-    if (isASCII(text) || !fitsICU(text)) return std::string(text);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::string(text);
-    std::string result;
-    icu::StringByteSink<std::string> sink(&result, static_cast<int32_t>(text.size()));
-    nfc->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
-                       nullptr, status);
-    if (U_FAILURE(status)) return std::string(text);
-    return result;
-}
-
-bool canonicallyEqual(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    // Two different ASCII texts are never equivalent; anything else may be (the Kelvin sign
-    // U+212A is canonically a plain "K").
-    if (isASCII(a) && isASCII(b)) return false;
-    return canonicalForm(a) == canonicalForm(b);
 }
 
 } // namespace trevlin::TextServices

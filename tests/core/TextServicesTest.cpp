@@ -1,4 +1,4 @@
-// Unicode text services: characters, trimming, lowercase keys and canonical equivalence.
+// Unicode text services: characters, trimming and lowercase keys.
 #include "trevlin/TextServices.h"
 
 #include <gtest/gtest.h>
@@ -83,33 +83,6 @@ TEST(TextServices, LowercasesWithTheLocaleIndependentFullMapping) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextServices::lowercased(c.text), c.expected) << c.name;
-    }
-}
-
-struct EquivalenceCase {
-    const char* name;
-    std::string a;
-    std::string b;
-    bool equal;
-};
-
-TEST(TextServices, ComparesCanonicallyEquivalentTextsAsEqual) {
-    const EquivalenceCase cases[] = {
-        {"identical", "Safari", "Safari", true},
-        {"different ascii", "Safari", "safari", false},
-        {"precomposed and decomposed", "Caf\xC3\xA9", "Cafe\xCC\x81", true},
-        {"combining marks in either order", "a\xCC\x81\xCC\xA3", "a\xCC\xA3\xCC\x81", true},
-        {"Kelvin sign is K", "\xE2\x84\xAA", "K", true},
-        {"angstrom sign is A with ring", "\xE2\x84\xAB", "\xC3\x85", true},
-        {"compatibility forms differ", "\xEF\xAC\x81", "fi", false},
-        {"different accents", "\xC3\xA9", "\xC3\xA8", false},
-        {"empty", "", "", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TextServices::canonicallyEqual(c.a, c.b), c.equal) << c.name;
-        EXPECT_EQ(TextServices::canonicallyEqual(c.b, c.a), c.equal) << c.name << " (swapped)";
-        EXPECT_EQ(TextServices::canonicalForm(c.a) == TextServices::canonicalForm(c.b), c.equal)
-            << c.name;
     }
 }
 

@@ -1,5 +1,5 @@
 // Unicode text services for search: counting user-perceived characters, trimming blank space,
-// lowercasing typed text for dictionary keys, and canonical equivalence of strings.
+// and lowercasing typed text for dictionary keys. (Canonical equivalence lives in TextCompare.h.)
 //
 // Everything works on UTF-8. Ill-formed byte sequences never fail an operation: they are kept
 // as they are where the result is made of the input's bytes, and count as one character each.
@@ -23,11 +23,5 @@ std::string_view trimmed(std::string_view text);
 // The locale-independent full lowercase mapping (root locale): "İ" becomes "i" + U+0307, "ẞ"
 // becomes "ß", and a final capital sigma becomes "ς".
 std::string lowercased(std::string_view text);
-
-// The canonical composition (NFC) of the text, so canonically equivalent texts give equal bytes.
-std::string canonicalForm(std::string_view text);
-
-// True when the two texts are canonically equivalent ("é" precomposed equals "e" + U+0301).
-bool canonicallyEqual(std::string_view a, std::string_view b);
 
 } // namespace trevlin::TextServices
