@@ -1,0 +1,131 @@
+// File form: {"disabled":[1,2,6]}. A missing file means every hotkey is on.
+#include "platform/sim/SymbolicHotKeyStore.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/file.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace trevlin::sim {
+
+SymbolicHotKeyStore::SymbolicHotKeyStore(std::filesystem::path folder)
+    : folder_(std::move(folder)) {}
+
+std::optional<std::filesystem::path> SymbolicHotKeyStore::file() const {
+    if (!folder_) return std::nullopt;
+    return *folder_ / fileName;
+}
+
+std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
+    if (!folder_) return memory_;
+    std::error_code error;
+    const auto path = *file();
+    if (!std::filesystem::exists(path, error)) {
+        if (error) return std::nullopt;
+        return std::set<SymbolicHotKeyId>{};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) return std::nullopt;
+    const auto member = json.find("disabled");
+    if (member == json.end() || !member->is_array()) return std::nullopt;
+    std::set<SymbolicHotKeyId> result;
+    for (const auto& value : *member) {
+        if (!value.is_number_integer()) return std::nullopt;
+        const auto n = value.get<std::int64_t>();
+        if (n < std::numeric_limits<SymbolicHotKeyId>::min() ||
+            n > std::numeric_limits<SymbolicHotKeyId>::max())
+            return std::nullopt;
+        result.insert(static_cast<SymbolicHotKeyId>(n));
+    }
+    return result;
+}
+
+bool SymbolicHotKeyStore::save(const std::set<SymbolicHotKeyId>& disabled) const {
+    std::error_code error;
+    std::filesystem::create_directories(*folder_, error);
+    if (error) return false;
+    const auto path = *file();
+    // A unique temporary name per process and write, then one rename: a reader in another
+    // process sees the old file or the new one, never half of one.
+    static std::atomic<unsigned> counter{0};
+    std::ostringstream name;
+    name << fileName << ".tmp." << ::getpid() << "." << ++counter;
+    const auto temporary = *folder_ / name.str();
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << nlohmann::json{{"disabled", disabled}}.dump();
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// Serialises read-modify-write between processes sharing the folder; released on destruction.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        fd_ =
+            ::open((folder / "symbolic-hotkeys.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+} // namespace
+
+bool SymbolicHotKeyStore::setEnabled(SymbolicHotKeyId hotkey, bool enabled) {
+    std::optional<FolderLock> lock;
+    if (folder_) lock.emplace(*folder_);
+    auto current = load();
+    // An unreadable file is replaced rather than left in a state nobody can read.
+    std::set<SymbolicHotKeyId> disabled = current.value_or(std::set<SymbolicHotKeyId>{});
+    if (enabled)
+        disabled.erase(hotkey);
+    else
+        disabled.insert(hotkey);
+    if (!folder_) {
+        memory_ = std::move(disabled);
+        return true;
+    }
+    return save(disabled);
+}
+
+std::optional<bool> SymbolicHotKeyStore::isEnabled(SymbolicHotKeyId hotkey) const {
+    auto current = load();
+    if (!current) return std::nullopt;
+    return !current->contains(hotkey);
+}
+
+std::set<SymbolicHotKeyId> SymbolicHotKeyStore::disabled() const {
+    return load().value_or(std::set<SymbolicHotKeyId>{});
+}
+
+} // namespace trevlin::sim
