@@ -9,6 +9,8 @@ build/dev/tools/trevlin-fuzzy/trevlin-fuzzy < resources/sample-queries.tsv
 # Trevlin on the simulated desktop: a few apps and windows, Command-Tab and friends, a typed
 # search; it prints what the panel shows and which window ends up in front. Its desktop state
 # (system hotkeys, hotkey journal, preferences) lives in a folder of its own.
+sim=build/dev/tools/trevlin-sim/trevlin-sim
+[ -f "$sim" ] || sim=build/dev/tools/trevlin-sim
 state="$(mktemp -d)"
 trap 'rm -rf "$state"' EXIT
-build/dev/tools/trevlin-sim/trevlin-sim --state "$state" --demo
+"$sim" --state "$state" --demo

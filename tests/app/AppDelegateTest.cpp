@@ -43,6 +43,7 @@ TEST(AppDelegateStartup, RunsItsStepsInOrder) {
         "tap created",
         "hotkey 1 off",
         "hotkey 2 off",
+        "hotkey 6 off", // the standard second switcher uses Command-key-above-Tab
         // A launch by the user shows Preferences.
         "window Trevlin Preferences",
         "updates start",
@@ -60,7 +61,7 @@ TEST(AppDelegateStartup, RunsItsStepsInOrder) {
     EXPECT_EQ(d.state().status(), TapStatus::healthy());
     EXPECT_FALSE(t.domain()->read(SettingKeys::reopenOpensNothing));
     EXPECT_EQ(t.journal().read().ownerPID, t.desktop.processes().ownPid());
-    EXPECT_EQ(t.journal().read().keys, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(t.journal().read().keys, (std::vector<std::int32_t>{1, 2, 6}));
     // The watchdog was launched once, for this process, with the program's own file.
     ASSERT_EQ(t.desktop.childLaunches().size(), 1u);
     EXPECT_EQ(
@@ -74,10 +75,10 @@ TEST(AppDelegateStartup, RunsItsStepsInOrder) {
 
 TEST(AppDelegateStartup, LeavesAJournalOfItsOwnProcessAlone) {
     ShellDesktop t;
-    t.desktop.windowServer().setSymbolicHotKeyEnabled(6, false);
-    ASSERT_FALSE(t.journal().write({t.desktop.processes().ownPid(), {6}}));
+    t.desktop.windowServer().setSymbolicHotKeyEnabled(1, false);
+    ASSERT_FALSE(t.journal().write({t.desktop.processes().ownPid(), {1}}));
     t.launch();
-    EXPECT_EQ(std::count(t.trace.begin(), t.trace.end(), "hotkey 6 on"), 0);
+    EXPECT_EQ(std::count(t.trace.begin(), t.trace.end(), "hotkey 1 on"), 0);
     EXPECT_EQ(t.disabledHotKeys(), "1 2 6");
 }
 
@@ -220,7 +221,7 @@ TEST(AppDelegatePause, ClosesTheSwitcherAndHandsCommandTabBackUntilResumed) {
     EXPECT_EQ(t.desktop.keyWindow()->title(), "Docs"); // Trevlin switched nothing
 
     t.delegate->perform(MenuAction::togglePause);
-    EXPECT_EQ(t.disabledHotKeys(), "1 2");
+    EXPECT_EQ(t.disabledHotKeys(), "1 2 6");
     EXPECT_FALSE(t.delegate->statusItem()->pauseItem().isChecked);
     EXPECT_FALSE(t.systemTakesCommandTab());
     EXPECT_EQ(t.desktop.keyWindow()->title(), "GitHub");
@@ -274,7 +275,7 @@ TEST(AppDelegateShutdown, SignalsRestoreTheHotKeysAndExitWithZero) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ShellDesktop t;
         t.launch();
-        ASSERT_EQ(t.disabledHotKeys(), "1 2");
+        ASSERT_EQ(t.disabledHotKeys(), "1 2 6");
         t.signals.fire(signal);
         EXPECT_EQ(t.disabledHotKeys(), "") << signal;
         EXPECT_FALSE(std::filesystem::exists(t.journalPath())) << signal;
@@ -297,7 +298,7 @@ TEST(AppDelegateShutdown, QuittingStopsTheTimerAndTheCheckerAndRestores) {
     t.launch();
     t.trace.clear();
     t.delegate->applicationWillTerminate();
-    EXPECT_EQ(t.trace, (Trace{"updates stop", "hotkey 1 on", "hotkey 2 on"}));
+    EXPECT_EQ(t.trace, (Trace{"updates stop", "hotkey 1 on", "hotkey 2 on", "hotkey 6 on"}));
     EXPECT_FALSE(t.delegate->hasHealthTimer());
     EXPECT_FALSE(std::filesystem::exists(t.journalPath()));
     // No more health checks: a tap switched off now stays off.

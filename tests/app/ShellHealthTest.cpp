@@ -31,7 +31,7 @@ protected:
 TEST_F(ShellHealth, TimeoutsAreReenabledUntilTheTapFlapsThenItIsRecreatedAfterTheBackoff) {
     launch();
     ASSERT_EQ(status(), TapStatus::healthy());
-    ASSERT_EQ(t->disabledHotKeys(), "1 2");
+    ASSERT_EQ(t->disabledHotKeys(), "1 2 6");
     const int notificationsAtStart = statusNotifications;
 
     // Five timeouts within ten seconds: re-enabled each time, Command-Tab stays Trevlin's.
@@ -40,7 +40,7 @@ TEST_F(ShellHealth, TimeoutsAreReenabledUntilTheTapFlapsThenItIsRecreatedAfterTh
         t->desktop.advance(0.5);
         EXPECT_TRUE(d().controller().tap().isEnabled()) << i;
         EXPECT_EQ(status(), TapStatus::healthy()) << i;
-        EXPECT_EQ(t->disabledHotKeys(), "1 2") << i;
+        EXPECT_EQ(t->disabledHotKeys(), "1 2 6") << i;
     }
     EXPECT_TRUE(t->logged("Trevlin: keyboard tap disabled by timeout"));
     EXPECT_EQ(d().tapHealth().failures(), 0);
@@ -65,7 +65,7 @@ TEST_F(ShellHealth, TimeoutsAreReenabledUntilTheTapFlapsThenItIsRecreatedAfterTh
     t->desktop.advance(AppDelegate::healthCheckInterval + 0.1);
     EXPECT_TRUE(d().controller().tap().isEnabled());
     EXPECT_EQ(status(), TapStatus::healthy());
-    EXPECT_EQ(t->disabledHotKeys(), "1 2");
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
     EXPECT_EQ(item->alert(), MenuBarAlert::normal);
     EXPECT_EQ(item->toolTip(), std::nullopt);
     EXPECT_TRUE(item->warningItem().isHidden);
@@ -80,7 +80,7 @@ TEST_F(ShellHealth, TimeoutsFarApartNeverFlap) {
     }
     EXPECT_EQ(status(), TapStatus::healthy());
     EXPECT_EQ(d().tapHealth().failures(), 0);
-    EXPECT_EQ(t->disabledHotKeys(), "1 2");
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
 }
 
 TEST_F(ShellHealth, UserInputDisablingIsReenabledWithoutCountingAnything) {
@@ -91,7 +91,7 @@ TEST_F(ShellHealth, UserInputDisablingIsReenabledWithoutCountingAnything) {
     EXPECT_TRUE(d().controller().tap().isEnabled());
     EXPECT_EQ(status(), TapStatus::healthy());
     EXPECT_TRUE(d().tapHealth().recentTimeouts().empty());
-    EXPECT_EQ(t->disabledHotKeys(), "1 2");
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
 }
 
 TEST_F(ShellHealth, ASilentlyDisabledTapIsHandedBackThenReenabledByTheNextTick) {
@@ -102,10 +102,11 @@ TEST_F(ShellHealth, ASilentlyDisabledTapIsHandedBackThenReenabledByTheNextTick) 
     t->desktop.advance(AppDelegate::healthCheckInterval);
     // Command-Tab went back to the system before the re-enable, and was taken again once the
     // immediate second look found the tap working.
-    EXPECT_EQ(t->trace, (Trace{"hotkey 1 on", "hotkey 2 on", "hotkey 1 off", "hotkey 2 off"}));
+    EXPECT_EQ(t->trace, (Trace{"hotkey 1 on", "hotkey 2 on", "hotkey 6 on", "hotkey 1 off",
+                               "hotkey 2 off", "hotkey 6 off"}));
     EXPECT_TRUE(d().controller().tap().isEnabled());
     EXPECT_EQ(status(), TapStatus::healthy());
-    EXPECT_EQ(t->disabledHotKeys(), "1 2");
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
 }
 
 TEST_F(ShellHealth, ARefusedTapIsRetriedWithBackoffAndFailsVisiblyWhileCommandTabStaysTheSystems) {
@@ -132,7 +133,7 @@ TEST_F(ShellHealth, ARefusedTapIsRetriedWithBackoffAndFailsVisiblyWhileCommandTa
     t->desktop.advance(32.0);
     EXPECT_EQ(status(), TapStatus::healthy());
     EXPECT_EQ(t->delegate->tapHealth().failures(), 0);
-    EXPECT_EQ(t->disabledHotKeys(), "1 2");
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
 }
 
 TEST_F(ShellHealth, WithoutPermissionItStaysPassiveUntilGrantedAndStopsWhenWithdrawn) {
@@ -150,7 +151,7 @@ TEST_F(ShellHealth, WithoutPermissionItStaysPassiveUntilGrantedAndStopsWhenWithd
     t->desktop.advance(AppDelegate::healthCheckInterval);
     EXPECT_TRUE(d().trackerStarted());
     EXPECT_EQ(status(), TapStatus::healthy());
-    EXPECT_EQ(t->disabledHotKeys(), "1 2");
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
 
     // Withdrawn while running: the tap goes and the keys come back.
     t->desktop.setTrusted(false);
