@@ -101,7 +101,7 @@ std::optional<std::string> readScript(const std::string& file) {
     return text.str();
 }
 
-int runApplication(const ToolOptions& o) {
+int runApplication(const ToolOptions& o, const StateFolder& state) {
     std::vector<ScriptCommand> commands;
     if (o.run == ToolOptions::Run::none) {
         std::cerr << usage;
@@ -127,7 +127,7 @@ int runApplication(const ToolOptions& o) {
     }
 
     SessionOptions session;
-    session.state = StateFolder{*o.state};
+    session.state = state;
     session.arguments = o.rest;
     session.trusted = o.trusted;
     session.launchedBy = o.launchedBy;
@@ -158,7 +158,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const StateFolder state{*options->state};
+    // Absolute, so that the watchdog child finds the same folder whatever its working folder.
+    const StateFolder state{std::filesystem::absolute(*options->state, error)};
+    if (error) {
+        std::cerr << "trevlin-sim: cannot use the state folder " << options->state->string() << ": "
+                  << error.message() << "\n";
+        return 2;
+    }
     PosixProcesses processes;
     // The command-line modes need only the window server's hotkeys, so they get a desktop of
     // their own over the shared state rather than the whole application.
@@ -176,7 +182,7 @@ int main(int argc, char** argv) {
         .journal = [&state]() -> std::optional<HotKeyJournal> { return state.journal(); },
         .detachWatchdog = detachWatchdog,
         .sleep = sleepBetweenPolls,
-        .runApplication = [&options] { return runApplication(*options); },
+        .runApplication = [&options, &state] { return runApplication(*options, state); },
     };
     return runProgram(options->rest, services);
 }
