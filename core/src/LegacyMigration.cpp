@@ -7,6 +7,38 @@ namespace trevlin::LegacyMigration {
 
 namespace fs = std::filesystem;
 
+PropertyValue::Dictionary mergeDefaults(const PropertyValue::Dictionary& old,
+                                        const PropertyValue::Dictionary& current,
+                                        std::string_view flagKey) {
+    if (const auto flag = current.find(flagKey); flag != current.end()) {
+        if (const bool* done = flag->second.boolean(); done && *done) return current;
+    }
+    PropertyValue::Dictionary merged = current;
+    for (const auto& [key, value] : old)
+        merged.emplace(key, value); // keeps current values
+    merged.insert_or_assign(std::string(flagKey), true);
+    return merged;
+}
+
+void migrateDefaults(std::optional<std::string_view> runningBundleID, DefaultsStore& store) {
+    if (!runningBundleID || runningBundleID->empty() ||
+        *runningBundleID == LegacyIdentity::oldBundleID)
+        return;
+    const auto own = store.domain(*runningBundleID);
+    if (!own) return;
+
+    const PropertyValue::Dictionary current = own->readAll();
+    const PropertyValue::Dictionary merged =
+        mergeDefaults(store.persistentDomain(LegacyIdentity::oldBundleID), current,
+                      LegacyIdentity::defaultsMigratedKey);
+
+    // One change, so the flag is never stored without the keys it vouches for.
+    DefaultsChanges changes;
+    for (const auto& [key, value] : merged)
+        if (!current.contains(key)) changes.writes.emplace(key, value);
+    if (!changes.writes.empty()) own->apply(std::move(changes));
+}
+
 void migrateJournal(const fs::path& from, const fs::path& to) noexcept {
     std::error_code error;
     if (!fs::exists(from, error) || error) return;

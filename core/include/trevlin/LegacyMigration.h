@@ -1,8 +1,13 @@
-// Carrying the former product identity (Pilvo) over to Trevlin: the identity constants and the
-// one-time move of the hot-key journal file from the former support folder to the current one.
+// Carrying the former product identity (Pilvo) over to Trevlin: the identity constants, the
+// one-time merge of the former preferences into the current domain, and the move of the hot-key
+// journal file from the former support folder to the current one.
 #pragma once
 
+#include "trevlin/DefaultsDomain.h"
+#include "trevlin/PropertyValue.h"
+
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace trevlin {
@@ -18,6 +23,19 @@ inline constexpr std::string_view defaultsMigratedKey = "didMigrateFromPilvoDefa
 } // namespace LegacyIdentity
 
 namespace LegacyMigration {
+
+// What the current domain should hold after taking over the former one: `current` unchanged when
+// it already holds `flagKey` = true; otherwise `current` plus every key only `old` has, with
+// `flagKey` set to true. A key in both keeps its current value.
+PropertyValue::Dictionary mergeDefaults(const PropertyValue::Dictionary& old,
+                                        const PropertyValue::Dictionary& current,
+                                        std::string_view flagKey);
+
+// The start-up migration: unless the program runs without a bundle identifier or under the former
+// one, merges the former domain into the running identity's domain and writes the keys the
+// running domain lacks (the migrated flag among them) in one change. The former domain is only
+// read. Reports nothing.
+void migrateDefaults(std::optional<std::string_view> runningBundleID, DefaultsStore& store);
 
 // Moves the hot-key journal from `from` (its former place) to `to` when only the former one
 // exists, creating the new folder as needed and removing the former folder once it is empty.
