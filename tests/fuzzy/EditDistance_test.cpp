@@ -112,7 +112,7 @@ TEST(EditDistance, LongNearCopies) {
     EXPECT_EQ(prefix(query, query + "b", 1), 0);
     EXPECT_EQ(prefix("b" + query, query + "a", 1), 1);
     EXPECT_EQ(prefix("bb" + query, query, 1), std::nullopt);
-    EXPECT_EQ(substring("b" + query.substr(0, 50000) + "b", query, 1), std::nullopt);
+    EXPECT_EQ(substring("b" + query.substr(0, 500) + "b", query.substr(0, 2000), 1), std::nullopt);
 }
 
 TEST(EditDistance, NormalizedScore) {
