@@ -97,7 +97,7 @@ const std::vector<std::string> words = {
     "Project",
     "Roadmap",
     "design",
-    "spec",
+    "draft",
     "zsh",
     "bash",
     "~/src/trevlin",

@@ -9,8 +9,9 @@
 //   and, for queries of four bytes or more, the shared-trigram count (one pass). Most candidates
 //   stop here, having cost one or two linear passes and no table.
 // - Stages, each of which may raise the best score: prefix (bounded edit distance against the
-//   start of the candidate, O((n + k) · k) in its band), substring (a contiguous occurrence, else
-//   a bounded edit distance over the whole candidate, skipped once a prefix scored 0.7),
+//   start of the candidate, O((n + k) · k) in its band), substring (a contiguous occurrence in
+//   O(m), else a bounded edit distance over the whole candidate, O(m · k) on ordinary text and
+//   O(m · n) at worst, skipped once a prefix scored 0.7),
 //   subsequence (the query's bytes in order, only while nothing has matched), acronym (the query
 //   against the initials of the words, for 2 to 8 bytes).
 // - Alignment: where the query's bytes sit in the candidate, rewarded for word starts, runs and an
@@ -19,7 +20,8 @@
 //   dynamic program whose traceback codes live in the buffer.
 // - Ceilings: every stage but the acronym subtracts a length penalty, so a stage can know before
 //   its costly part (the alignment, the substring distance) that it cannot reach the threshold; it
-//   then skips that part. Later stages compute what they need on their own, so results are the
+//   then skips that part. A clean prefix scores 1 whatever its (non-negative) alignment bonus, so
+//   it skips the program too. Later stages compute what they need on their own, so results are the
 //   same. The one approximation: the substring distance is not attempted when query × candidate
 //   exceeds maxSubstringDistanceCells, which only absurdly long pairs reach (and which would
 //   otherwise take minutes on repetitive text).
