@@ -1,0 +1,31 @@
+// The fuzzy matcher: prepares a typed text once, then scores candidate strings against it.
+#pragma once
+
+#include "fuzzy/FuzzyQuery.h"
+#include "fuzzy/MatchConfig.h"
+#include "fuzzy/ScoredMatch.h"
+#include "fuzzy/ScoringBuffer.h"
+
+#include <optional>
+#include <string_view>
+
+namespace trevlin {
+
+struct FuzzyMatcher {
+    MatchConfig config;
+
+    /// Normalizes the (already trimmed) text and computes its signatures and edit budget.
+    FuzzyQuery prepare(std::string_view query) const;
+
+    /// A buffer sized for typical queries and window titles.
+    static ScoringBuffer makeBuffer();
+
+    /// Scores one candidate against the query: a match with its score in [minScore, 1] and kind,
+    /// or none. Uses only what the query carries; writes only the buffer. Never fails.
+    static std::optional<ScoredMatch> score(std::string_view candidate, const FuzzyQuery& query,
+                                            ScoringBuffer& buffer);
+
+    friend bool operator==(const FuzzyMatcher&, const FuzzyMatcher&) = default;
+};
+
+} // namespace trevlin

@@ -1,0 +1,61 @@
+// Scratch memory for scoring: created once per ranking pass and reused for every candidate, so
+// that scoring allocates nothing once the buffer has grown to the longest candidate. It grows to
+// exact sizes and gives memory back after a quiet period.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace trevlin {
+
+struct CandidateStorage {
+    /// Destination of the candidate's normalization; size ≥ raw candidate length.
+    std::vector<std::uint8_t> bytes;
+};
+
+/// The three rolling rows of the edit-distance tables.
+struct EditDistanceState {
+    std::vector<int> row;
+    std::vector<int> prevRow;
+    std::vector<int> prevPrevRow;
+
+    /// Grows the rows to exactly n + 1 entries when they hold n or fewer.
+    void ensureCapacity(std::size_t queryLength);
+};
+
+/// The traceback codes of the alignment, one byte per (candidate position, query byte).
+struct AlignmentState {
+    std::vector<std::uint8_t> traceback;
+    /// The query length the traceback was laid out for.
+    std::size_t tracebackWidth = 0;
+    std::size_t maxTracebackCandidateLen = 0;
+
+    /// Re-creates the traceback with n × m zero bytes when it is shorter or laid out for another n.
+    void ensureCapacity(std::size_t queryLength, std::size_t candidateLength);
+};
+
+struct ScoringBuffer {
+    static constexpr int defaultShrinkCheckInterval = 1000;
+
+    ScoringBuffer(std::size_t initialQueryCapacity, std::size_t initialCandidateCapacity);
+
+    CandidateStorage candidateStorage;
+    EditDistanceState editDistanceState;
+    /// The alignment's candidate positions, one per query byte; size ≥ n.
+    std::vector<std::size_t> matchPositions;
+    AlignmentState alignmentState;
+    /// The bytes at word starts, collected by the acronym stage.
+    std::vector<std::uint8_t> wordInitials;
+    std::size_t highWaterCandidateLength = 0;
+    std::size_t highWaterQueryLength = 0;
+    int callsSinceLastCheck = 0;
+    int shrinkCheckInterval = defaultShrinkCheckInterval;
+
+    /// Notes the sizes of one call; every `shrinkCheckInterval` calls, runs `shrinkIfNeeded`.
+    void recordUsage(std::size_t queryLength, std::size_t candidateLength);
+    /// Gives back memory that the recent calls have not needed.
+    void shrinkIfNeeded();
+};
+
+} // namespace trevlin

@@ -1,0 +1,465 @@
+// The fuzzy scorer: decides whether a candidate (an app name, a window title, or both joined)
+// matches a prepared query and how well.
+//
+// Design. Ranking scores every candidate string of every window on every keystroke, so a call is
+// a chain of cheap rejection gates followed by up to four scoring stages:
+// - Gates, in order of cost: the one-byte query shortcut (a single scan of the raw bytes, no
+//   normalization); the length bound (O(1)); the character-class mask (one table lookup per raw
+//   byte, before the candidate is even normalized); then normalization into the buffer (one pass)
+//   and, for queries of four bytes or more, the shared-trigram count (one pass). Most candidates
+//   stop here, having cost one or two linear passes and no table.
+// - Stages, each of which may raise the best score: prefix (bounded edit distance against the
+//   start of the candidate, O((n + k) · k) in its band), substring (a contiguous occurrence in
+//   O(m), else a bounded edit distance over the whole candidate, O(m · k) on ordinary text and
+//   O(m · n) at worst, skipped once a prefix scored 0.7),
+//   subsequence (the query's bytes in order, only while nothing has matched), acronym (the query
+//   against the initials of the words, for 2 to 8 bytes).
+// - Alignment: where the query's bytes sit in the candidate, rewarded for word starts, runs and an
+//   early start, charged for gaps. Computed at most once per candidate and shared by the stages:
+//   greedily for queries of up to 4 bytes and candidates over 512 bytes, otherwise by an O(n · m)
+//   dynamic program whose traceback codes live in the buffer.
+// - Ceilings: every stage but the acronym subtracts a length penalty, so a stage can know before
+//   its costly part (the alignment, the substring distance) that it cannot reach the threshold; it
+//   then skips that part. A clean prefix scores 1 whatever its (non-negative) alignment bonus, so
+//   it skips the program too. Later stages compute what they need on their own, so results are the
+//   same. The one approximation: the substring distance is not attempted when query × candidate
+//   exceeds maxSubstringDistanceCells, which only absurdly long pairs reach (and which would
+//   otherwise take minutes on repetitive text).
+// All scratch memory comes from the caller's ScoringBuffer, so once it has grown to the longest
+// candidate a call allocates nothing.
+#include "fuzzy/FuzzyMatcher.h"
+
+#include "fuzzy/Alignment.h"
+#include "fuzzy/CharBitmask.h"
+#include "fuzzy/EditDistance.h"
+#include "fuzzy/TextNormalization.h"
+#include "fuzzy/Trigrams.h"
+#include "fuzzy/WordBoundary.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace trevlin {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::size_t defaultQueryCapacity = 64;
+constexpr std::size_t defaultCandidateCapacity = 128;
+
+// Query lengths at which behaviour changes.
+constexpr std::size_t shortQueryCap = 2;        // up to here the edit cap is 1
+constexpr std::size_t minQueryForTolerance = 4; // shorter queries tolerate no missing class
+constexpr std::size_t minQueryForTrigramGate = 4;
+constexpr std::size_t minQueryForLengthMismatch = 4; // shorter fuzzy matches must have equal length
+constexpr std::size_t maxQueryForGreedyAlignment = 4;
+constexpr std::size_t minQueryForAcronym = 2;
+constexpr std::size_t maxQueryForAcronym = 8;
+constexpr int trigramWindowsPerEdit = 3;
+
+// Scoring constants.
+constexpr double equalLengthFuzzyBoost = 0.7; // share of the gap to 1 a same-length typo recovers
+constexpr double fuzzyAlignmentBonusShare =
+    0.8;                                   // cap of alignment bonus as a share of the gap to 1
+constexpr double prefixLengthRefund = 0.9; // share of the length penalty refunded to clean prefixes
+constexpr double wholeWordLengthRefund =
+    0.8; // the same for whole-word substrings and one-byte hits
+constexpr double maxLengthRefund = 0.15;
+constexpr double substringSkipScore = 0.7; // a prefix this good makes the substring distance moot
+constexpr double subsequenceFloor = 0.3;
+constexpr double acronymBase = 0.55;
+constexpr double acronymCoverageWeight = 0.4;
+constexpr std::size_t minAcronymInitials = 3;
+constexpr std::size_t maskPositions = 64;
+// Typed queries against window titles stay far below this (64 × 2000 bytes is 2^17).
+constexpr std::size_t maxSubstringDistanceCells = std::size_t{1} << 24;
+
+struct ScoringState {
+    double bestScore = -1.0;
+    MatchKind bestKind = MatchKind::prefix;
+    std::ptrdiff_t cachedPositionCount = -1;
+    double cachedBonus = 0.0;
+    bool needsAlignment = false;
+    std::uint64_t boundaryMask = 0;
+    int effectiveMaxEditDistance = 0;
+};
+
+// Everything one call works on.
+struct Call {
+    Bytes query;     // normalized, n bytes
+    Bytes candidate; // normalized, m bytes
+    const EditDistanceConfig& config;
+    double minScore;
+    ScoringBuffer& buffer;
+    ScoringState state;
+
+    std::size_t n() const { return query.size(); }
+    std::size_t m() const { return candidate.size(); }
+    std::span<std::size_t> positions() { return std::span(buffer.matchPositions).first(n()); }
+};
+
+double firstMatchBonusAt(std::size_t position, const EditDistanceConfig& config) {
+    if (config.firstMatchBonus > 0 && config.firstMatchBonusRange > 0 &&
+        position < static_cast<std::size_t>(config.firstMatchBonusRange))
+        return config.firstMatchBonus *
+               (1.0 - static_cast<double>(position) / config.firstMatchBonusRange);
+    return 0.0;
+}
+
+bool needsAlignment(const EditDistanceConfig& config) {
+    return config.wordBoundaryBonus > 0 || config.consecutiveBonus > 0 ||
+           config.gapPenalty.kind != GapPenalty::Kind::none || config.firstMatchBonus > 0;
+}
+
+std::optional<ScoredMatch> accept(double score, MatchKind kind, double minScore) {
+    if (score >= minScore) return ScoredMatch{score, kind};
+    return std::nullopt;
+}
+
+// One-byte queries: a single scan of the raw bytes, no normalization and no tables. The first
+// match at a word start wins outright; otherwise the first match anywhere.
+std::optional<ScoredMatch> scoreTinyQuery1(Bytes raw, std::uint8_t q,
+                                           const EditDistanceConfig& config, double minScore) {
+    const std::size_t length = raw.size();
+    if (length == 1) {
+        if (lowercaseASCII(raw[0]) == q) return ScoredMatch{1.0, MatchKind::exact};
+        return std::nullopt;
+    }
+    // A lone accented letter; an unfolded one never matches.
+    if (length == 2 && raw[0] == 0xC3) {
+        const std::uint8_t folded = foldLatin1(raw[1]);
+        if (folded != 0 && folded == q) return ScoredMatch{1.0, MatchKind::exact};
+    }
+    if (length < 1) return std::nullopt;
+
+    const double penalty = config.lengthPenalty * static_cast<double>(length - 1);
+    std::ptrdiff_t fallback = -1;
+    std::size_t i = 0;
+    while (i < length) {
+        const std::uint8_t b = raw[i];
+        if (b >= 0xCE && b <= 0xD1) { // Greek and Cyrillic letters never equal an ASCII byte
+            i += 2;
+            continue;
+        }
+        std::size_t width = 1;
+        bool matched = false;
+        if (b == 0xC3) {
+            if (i + 1 >= length) break;
+            const std::uint8_t folded = foldLatin1(raw[i + 1]);
+            matched = folded != 0 && folded == q;
+            width = 2;
+        } else {
+            matched = lowercaseASCII(b) == q;
+        }
+        if (matched) {
+            if (i == 0) {
+                double score =
+                    std::min(config.wordBoundaryBonus + config.firstMatchBonus + 1.0, 1.0) -
+                    penalty + std::min(prefixLengthRefund * penalty, maxLengthRefund);
+                return accept(std::min(score, 1.0), MatchKind::prefix, minScore);
+            }
+            if (isWordBoundaryFromPrev(raw[i - 1], raw[i])) {
+                double score =
+                    std::min(config.wordBoundaryBonus + firstMatchBonusAt(i, config) + 1.0, 1.0) -
+                    penalty;
+                const std::size_t after = i + width;
+                if (after >= length || !isASCIILetterOrDigit(raw[after]))
+                    score += std::min(wholeWordLengthRefund * penalty, maxLengthRefund);
+                return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+            }
+            if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
+        }
+        i += width;
+    }
+    if (fallback < 0) return std::nullopt;
+    const double score =
+        std::min(firstMatchBonusAt(static_cast<std::size_t>(fallback), config) + 1.0, 1.0) -
+        penalty;
+    return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+}
+
+// Computes the alignment once; later stages reuse it.
+std::ptrdiff_t computeAlignmentIfNeeded(Call& call) {
+    ScoringState& s = call.state;
+    if (s.cachedPositionCount >= 0) return s.cachedPositionCount;
+    const auto positions = call.positions();
+    std::size_t count = 0;
+    double bonus = 0.0;
+    if (call.n() > maxQueryForGreedyAlignment) {
+        const AlignmentResult r =
+            optimalAlignment(call.query, call.candidate, s.boundaryMask, positions,
+                             call.buffer.alignmentState, call.config);
+        count = r.positionCount;
+        bonus = r.bonus;
+    } else {
+        count = findMatchPositions(call.query, call.candidate, s.boundaryMask, positions);
+        if (count > 0)
+            bonus = calculateBonuses(positions.first(count), call.candidate, s.boundaryMask,
+                                     call.config);
+    }
+    s.cachedPositionCount = static_cast<std::ptrdiff_t>(count);
+    s.cachedBonus = bonus;
+    return s.cachedPositionCount;
+}
+
+// A clean match takes the whole bonus; a fuzzy one at most a share of what separates it from 1.
+double applyAlignmentBonus(double score, int distance, const ScoringState& s) {
+    if (s.cachedPositionCount <= 0) return score;
+    if (distance == 0) return std::min(score + s.cachedBonus, 1.0);
+    return score + std::min((1.0 - score) * fuzzyAlignmentBonusShare, s.cachedBonus);
+}
+
+double lengthPenalty(const Call& call) {
+    return call.config.lengthPenalty * static_cast<double>(call.m() - call.n());
+}
+
+// The best a stage can end with when its score before the length penalty is at most `ceiling`
+// and `refundShare` of the penalty may come back (0 when it cannot).
+double ceilingAfterLength(const Call& call, double ceiling, double refundShare) {
+    if (call.m() <= call.n()) return std::min(ceiling, 1.0);
+    const double penalty = lengthPenalty(call);
+    return ceiling - penalty +
+           (refundShare > 0 ? std::min(refundShare * penalty, maxLengthRefund) : 0.0);
+}
+
+// Returns whether the candidate starts with the query exactly.
+bool scorePrefix(Call& call) {
+    ScoringState& s = call.state;
+    const auto d = prefixEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
+                                      call.buffer.editDistanceState);
+    if (!d) return false;
+    const std::size_t n = call.n(), m = call.m();
+    if (n<minQueryForLengthMismatch&& * d> 0 && m != n) return false;
+    // Scores before the length penalty never exceed 1.
+    if (ceilingAfterLength(call, 1.0, *d == 0 ? prefixLengthRefund : 0.0) < call.minScore)
+        return *d == 0;
+    double score = normalizedScore(*d, n, MatchKind::prefix, call.config);
+    if (*d > 0 && m == n) score += (1.0 - score) * equalLengthFuzzyBoost;
+    // A clean prefix already scores 1, and with non-negative bonuses the optimal alignment's bonus
+    // is at least that of the prefix placement itself, so it cannot change the capped score; the
+    // program is left to a later stage that needs its positions.
+    const bool bonusIsMoot = *d == 0 && score >= 1.0 && n > maxQueryForGreedyAlignment &&
+                             call.config.wordBoundaryBonus >= 0 &&
+                             call.config.consecutiveBonus >= 0;
+    if (s.needsAlignment && !bonusIsMoot) {
+        computeAlignmentIfNeeded(call);
+        score = applyAlignmentBonus(score, *d, s);
+    }
+    if (m > n) {
+        const double penalty = lengthPenalty(call);
+        score -= penalty;
+        if (*d == 0) score += std::min(prefixLengthRefund * penalty, maxLengthRefund);
+    }
+    score = std::min(score, 1.0);
+    if (score >= call.minScore) {
+        s.bestScore = score;
+        s.bestKind = MatchKind::prefix;
+    }
+    return *d == 0;
+}
+
+void scoreSubstring(Call& call) {
+    ScoringState& s = call.state;
+    const std::size_t n = call.n(), m = call.m();
+    const std::ptrdiff_t k = findContiguousSubstring(call.query, call.candidate,
+                                                     std::span(call.buffer.editDistanceState.row));
+    int e = 0;
+    if (k < 0) {
+        if (s.bestScore >= substringSkipScore) return;
+        // Without an occurrence the distance is at least 1, so no length refund applies.
+        if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
+        // Without an occurrence the distance is at least 1: a budget of 0 cannot be met.
+        if (s.effectiveMaxEditDistance < 1 || n * m > maxSubstringDistanceCells) return;
+        const auto d = substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
+                                             call.buffer.editDistanceState);
+        if (!d) return;
+        e = *d;
+        if (n < minQueryForLengthMismatch && e > 0 && m != n) return;
+    }
+    double score = normalizedScore(e, n, MatchKind::substring, call.config);
+    const auto positions = call.positions();
+    if (s.needsAlignment) {
+        if (k >= 0) {
+            for (std::size_t i = 0; i < n; ++i)
+                positions[i] = static_cast<std::size_t>(k) + i;
+            s.cachedPositionCount = static_cast<std::ptrdiff_t>(n);
+            s.cachedBonus =
+                calculateBonuses(positions, call.candidate, s.boundaryMask, call.config);
+        }
+        computeAlignmentIfNeeded(call);
+        score = applyAlignmentBonus(score, e, s);
+    }
+    if (m > n) {
+        const double penalty = lengthPenalty(call);
+        score -= penalty;
+        if (e == 0 && s.cachedPositionCount == static_cast<std::ptrdiff_t>(n)) {
+            const std::size_t first = positions[0], last = positions[n - 1];
+            const bool contiguous = last - first + 1 == n;
+            const bool endsWord = last + 1 >= m || !isASCIILetterOrDigit(call.candidate[last + 1]);
+            if (contiguous && endsWord && isWordBoundary(first, call.candidate))
+                score += std::min(wholeWordLengthRefund * penalty, maxLengthRefund);
+        }
+    }
+    score = std::min(score, 1.0);
+    if (score > s.bestScore && score >= call.minScore) {
+        s.bestScore = score;
+        s.bestKind = MatchKind::substring;
+    }
+}
+
+bool occursInOrder(Bytes query, Bytes candidate) {
+    std::size_t i = 0;
+    for (const std::uint8_t b : candidate)
+        if (i < query.size() && b == query[i]) ++i;
+    return i == query.size();
+}
+
+// The query's bytes in order with gaps between them; reported as a substring match.
+void scoreSubsequence(Call& call) {
+    ScoringState& s = call.state;
+    const std::size_t n = call.n(), m = call.m();
+    if (ceilingAfterLength(call, std::max(1.0, call.config.substringWeight), 0.0) < call.minScore)
+        return;
+    if (s.cachedPositionCount < 0) {
+        if (m == 0 || !occursInOrder(call.query, call.candidate)) return;
+        computeAlignmentIfNeeded(call);
+    }
+    if (s.cachedPositionCount != static_cast<std::ptrdiff_t>(n)) return;
+    const auto positions = call.positions();
+    std::size_t gaps = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        gaps += positions[i] - positions[i - 1] - 1;
+    double score = std::max(1.0 - static_cast<double>(gaps + positions[0]) / static_cast<double>(m),
+                            subsequenceFloor) *
+                   call.config.substringWeight;
+    score += std::min((1.0 - score) * fuzzyAlignmentBonusShare, s.cachedBonus);
+    if (m > n) score -= lengthPenalty(call);
+    score = std::min(score, 1.0);
+    if (score > s.bestScore && score >= call.minScore) {
+        s.bestScore = score;
+        s.bestKind = MatchKind::substring;
+    }
+}
+
+// The query against the initials of the candidate's words: "vsc" for "Visual Studio Code".
+void scoreAcronym(Call& call) {
+    ScoringState& s = call.state;
+    const std::size_t n = call.n(), m = call.m();
+    if (n < minQueryForAcronym || n > maxQueryForAcronym) return;
+    const Bytes c = call.candidate;
+    std::size_t wordCount = static_cast<std::size_t>(popcount64(s.boundaryMask));
+    for (std::size_t p = maskPositions; p < m; ++p)
+        if (isWordBoundaryFromPrev(c[p - 1], c[p])) ++wordCount;
+    if (wordCount < minAcronymInitials || wordCount < n) return;
+
+    std::vector<std::uint8_t>& initials = call.buffer.wordInitials;
+    std::size_t count = 0;
+    auto collect = [&](std::uint8_t b) {
+        if (count == initials.size())
+            initials.resize(std::max<std::size_t>(1, 2 * initials.size()));
+        initials[count++] = b;
+    };
+    for (std::uint64_t bits = s.boundaryMask; bits != 0; bits &= bits - 1)
+        collect(c[static_cast<std::size_t>(std::countr_zero(bits))]);
+    for (std::size_t p = maskPositions; p < m; ++p)
+        if (isWordBoundaryFromPrev(c[p - 1], c[p])) collect(c[p]);
+
+    std::size_t consumed = 0;
+    for (std::size_t k = 0; k < count && consumed < n; ++k)
+        if (initials[k] == call.query[consumed]) ++consumed;
+    if (consumed < n) return;
+    const double score = std::min(
+        call.config.acronymWeight * (acronymBase + acronymCoverageWeight * static_cast<double>(n) /
+                                                       static_cast<double>(count)),
+        1.0);
+    if (score > s.bestScore && score >= call.minScore) {
+        s.bestScore = score;
+        s.bestKind = MatchKind::acronym;
+    }
+}
+
+} // namespace
+
+FuzzyQuery FuzzyMatcher::prepare(std::string_view text) const {
+    FuzzyQuery query;
+    query.original = std::string(text);
+    const Bytes raw = asBytes(text);
+    const bool isASCII =
+        std::all_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b < 0x80; });
+    query.lowercased.resize(raw.size());
+    query.lowercased.resize(lowercaseUTF8(raw, query.lowercased, isASCII));
+    const std::size_t n = query.lowercased.size();
+    query.charBitmask = computeCharBitmask(query.lowercased);
+    if (n >= 3) query.trigrams = computeTrigrams(query.lowercased);
+
+    const EditDistanceConfig& ed = config.editDistance();
+    const bool isLong = n >= static_cast<std::size_t>(std::max(ed.longQueryThreshold, 0));
+    const int budget = isLong ? ed.longQueryMaxEditDistance : ed.maxEditDistance;
+    // Each edit must leave most of the query intact: at most (n − 1) / 2 edits.
+    const std::size_t cap = n > shortQueryCap ? (n - 1) / 2 : 1;
+    const int capped =
+        static_cast<int>(std::min<std::size_t>(cap, static_cast<std::size_t>(std::max(budget, 0))));
+    query.effectiveMaxEditDistance = capped; // a negative budget counts as none
+    query.minCandidateLength = static_cast<std::ptrdiff_t>(n) - capped;
+    query.bitmaskTolerance = n < minQueryForTolerance ? 0 : capped;
+    query.config = config;
+    return query;
+}
+
+ScoringBuffer FuzzyMatcher::makeBuffer() {
+    return ScoringBuffer(defaultQueryCapacity, defaultCandidateCapacity);
+}
+
+std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
+                                               const FuzzyQuery& query, ScoringBuffer& buffer) {
+    const Bytes raw = asBytes(candidateText);
+    const Bytes q(query.lowercased);
+    const std::size_t n = q.size();
+    const EditDistanceConfig& config = query.config.editDistance();
+    const double minScore = query.config.minScore;
+
+    buffer.recordUsage(n, raw.size());
+    if (n == 1) return scoreTinyQuery1(raw, q[0], config, minScore);
+    if (n == 0) return ScoredMatch{1.0, MatchKind::exact};
+    if (raw.empty() || static_cast<std::ptrdiff_t>(raw.size()) < query.minCandidateLength)
+        return std::nullopt;
+
+    const CharBitmaskCheck classes = computeCharBitmaskWithASCIICheck(raw);
+    if (!passesCharBitmask(query.charBitmask, classes.mask, query.bitmaskTolerance))
+        return std::nullopt;
+
+    buffer.editDistanceState.ensureCapacity(n);
+    if (buffer.candidateStorage.bytes.size() < raw.size())
+        buffer.candidateStorage.bytes = std::vector<std::uint8_t>(raw.size());
+    if (buffer.matchPositions.size() < n) buffer.matchPositions = std::vector<std::size_t>(n);
+    const std::size_t m = lowercaseUTF8(raw, buffer.candidateStorage.bytes, classes.isASCII);
+    const Bytes candidate = Bytes(buffer.candidateStorage.bytes).first(m);
+
+    if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
+        return ScoredMatch{1.0, MatchKind::exact};
+
+    if (n >= minQueryForTrigramGate) {
+        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
+        const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
+        if (allowance < total && total > 0 &&
+            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
+            return std::nullopt;
+    }
+
+    Call call{q, candidate, config, minScore, buffer, {}};
+    call.state.boundaryMask = computeBoundaryMaskCompressed(raw, classes.isASCII);
+    call.state.needsAlignment = needsAlignment(config);
+    call.state.effectiveMaxEditDistance = query.effectiveMaxEditDistance;
+
+    if (!scorePrefix(call)) scoreSubstring(call);
+    if (config.isSubsequenceMatchingEnabled && call.state.bestScore < minScore)
+        scoreSubsequence(call);
+    scoreAcronym(call);
+
+    if (call.state.bestScore >= minScore)
+        return ScoredMatch{std::min(call.state.bestScore, 1.0), call.state.bestKind};
+    return std::nullopt;
+}
+
+} // namespace trevlin
