@@ -9,14 +9,22 @@
 //   and, for queries of four bytes or more, the shared-trigram count (one pass). Most candidates
 //   stop here, having cost one or two linear passes and no table.
 // - Stages, each of which may raise the best score: prefix (bounded edit distance against the
-//   start of the candidate, O((n + k) · k) in its band), substring (a contiguous occurrence, else
-//   a bounded edit distance over the whole candidate, skipped once a prefix scored 0.7),
+//   start of the candidate, O((n + k) · k) in its band), substring (a contiguous occurrence in
+//   O(m), else a bounded edit distance over the whole candidate, O(m · k) on ordinary text and
+//   O(m · n) at worst, skipped once a prefix scored 0.7),
 //   subsequence (the query's bytes in order, only while nothing has matched), acronym (the query
 //   against the initials of the words, for 2 to 8 bytes).
 // - Alignment: where the query's bytes sit in the candidate, rewarded for word starts, runs and an
 //   early start, charged for gaps. Computed at most once per candidate and shared by the stages:
 //   greedily for queries of up to 4 bytes and candidates over 512 bytes, otherwise by an O(n · m)
 //   dynamic program whose traceback codes live in the buffer.
+// - Ceilings: every stage but the acronym subtracts a length penalty, so a stage can know before
+//   its costly part (the alignment, the substring distance) that it cannot reach the threshold; it
+//   then skips that part. A clean prefix scores 1 whatever its (non-negative) alignment bonus, so
+//   it skips the program too. Later stages compute what they need on their own, so results are the
+//   same. The one approximation: the substring distance is not attempted when query × candidate
+//   exceeds maxSubstringDistanceCells, which only absurdly long pairs reach (and which would
+//   otherwise take minutes on repetitive text).
 // All scratch memory comes from the caller's ScoringBuffer, so once it has grown to the longest
 // candidate a call allocates nothing.
 #include "fuzzy/FuzzyMatcher.h"
@@ -64,6 +72,8 @@ constexpr double acronymBase = 0.55;
 constexpr double acronymCoverageWeight = 0.4;
 constexpr std::size_t minAcronymInitials = 3;
 constexpr std::size_t maskPositions = 64;
+// Typed queries against window titles stay far below this (64 × 2000 bytes is 2^17).
+constexpr std::size_t maxSubstringDistanceCells = std::size_t{1} << 24;
 
 struct ScoringState {
     double bestScore = -1.0;
@@ -204,6 +214,15 @@ double lengthPenalty(const Call& call) {
     return call.config.lengthPenalty * static_cast<double>(call.m() - call.n());
 }
 
+// The best a stage can end with when its score before the length penalty is at most `ceiling`
+// and `refundShare` of the penalty may come back (0 when it cannot).
+double ceilingAfterLength(const Call& call, double ceiling, double refundShare) {
+    if (call.m() <= call.n()) return std::min(ceiling, 1.0);
+    const double penalty = lengthPenalty(call);
+    return ceiling - penalty +
+           (refundShare > 0 ? std::min(refundShare * penalty, maxLengthRefund) : 0.0);
+}
+
 // Returns whether the candidate starts with the query exactly.
 bool scorePrefix(Call& call) {
     ScoringState& s = call.state;
@@ -212,9 +231,18 @@ bool scorePrefix(Call& call) {
     if (!d) return false;
     const std::size_t n = call.n(), m = call.m();
     if (n<minQueryForLengthMismatch&& * d> 0 && m != n) return false;
+    // Scores before the length penalty never exceed 1.
+    if (ceilingAfterLength(call, 1.0, *d == 0 ? prefixLengthRefund : 0.0) < call.minScore)
+        return *d == 0;
     double score = normalizedScore(*d, n, MatchKind::prefix, call.config);
     if (*d > 0 && m == n) score += (1.0 - score) * equalLengthFuzzyBoost;
-    if (s.needsAlignment) {
+    // A clean prefix already scores 1, and with non-negative bonuses the optimal alignment's bonus
+    // is at least that of the prefix placement itself, so it cannot change the capped score; the
+    // program is left to a later stage that needs its positions.
+    const bool bonusIsMoot = *d == 0 && score >= 1.0 && n > maxQueryForGreedyAlignment &&
+                             call.config.wordBoundaryBonus >= 0 &&
+                             call.config.consecutiveBonus >= 0;
+    if (s.needsAlignment && !bonusIsMoot) {
         computeAlignmentIfNeeded(call);
         score = applyAlignmentBonus(score, *d, s);
     }
@@ -239,6 +267,10 @@ void scoreSubstring(Call& call) {
     int e = 0;
     if (k < 0) {
         if (s.bestScore >= substringSkipScore) return;
+        // Without an occurrence the distance is at least 1, so no length refund applies.
+        if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
+        // Without an occurrence the distance is at least 1: a budget of 0 cannot be met.
+        if (s.effectiveMaxEditDistance < 1 || n * m > maxSubstringDistanceCells) return;
         const auto d = substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
                                              call.buffer.editDistanceState);
         if (!d) return;
@@ -287,6 +319,8 @@ bool occursInOrder(Bytes query, Bytes candidate) {
 void scoreSubsequence(Call& call) {
     ScoringState& s = call.state;
     const std::size_t n = call.n(), m = call.m();
+    if (ceilingAfterLength(call, std::max(1.0, call.config.substringWeight), 0.0) < call.minScore)
+        return;
     if (s.cachedPositionCount < 0) {
         if (m == 0 || !occursInOrder(call.query, call.candidate)) return;
         computeAlignmentIfNeeded(call);
@@ -314,7 +348,7 @@ void scoreAcronym(Call& call) {
     const std::size_t n = call.n(), m = call.m();
     if (n < minQueryForAcronym || n > maxQueryForAcronym) return;
     const Bytes c = call.candidate;
-    std::size_t wordCount = static_cast<std::size_t>(std::popcount(s.boundaryMask));
+    std::size_t wordCount = static_cast<std::size_t>(popcount64(s.boundaryMask));
     for (std::size_t p = maskPositions; p < m; ++p)
         if (isWordBoundaryFromPrev(c[p - 1], c[p])) ++wordCount;
     if (wordCount < minAcronymInitials || wordCount < n) return;
@@ -409,8 +443,7 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
         const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
         const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
         if (allowance < total && total > 0 &&
-            static_cast<std::ptrdiff_t>(countSharedTrigrams(candidate, query.trigrams)) <
-                total - allowance)
+            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
             return std::nullopt;
     }
 
