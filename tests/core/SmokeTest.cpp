@@ -1,3 +1,5 @@
 #include <gtest/gtest.h>
 
-TEST(Build, LinksTheLibraries) { SUCCEED(); }
+TEST(Build, LinksTheLibraries) {
+    SUCCEED();
+}
