@@ -1,7 +1,8 @@
 // Cost of one search keystroke: SearchRanker::rank over a realistic window list, for queries of
 // one to twelve characters, with and without the one-mismatch allowance.
 //
-// Arguments: query index (see kQueries), mismatch allowed (0/1), item count.
+// Arguments: query index (see kQueries), mismatch allowed (0/1), item count, ASCII-only texts
+// (0/1).
 #include "trevlin/SearchRanker.h"
 
 #include <array>
@@ -101,19 +102,34 @@ constexpr std::array<const char*, 8> kTitleForms = {
     "%1 %2 %3 \xE2\x80\x94 Edited",
 };
 
-std::string makeTitle(std::mt19937& random) {
-    std::uniform_int_distribution<std::size_t> form(0, kTitleForms.size() - 1);
-    std::uniform_int_distribution<std::size_t> word(0, kWords.size() - 1);
+bool isASCII(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Picks an element, drawing again while `asciiOnly` rejects it.
+template <typename Array>
+const char* pick(std::mt19937& random, const Array& array, bool asciiOnly) {
+    std::uniform_int_distribution<std::size_t> index(0, array.size() - 1);
+    while (true) {
+        const char* text = array[index(random)];
+        if (!asciiOnly || isASCII(text)) return text;
+    }
+}
+
+std::string makeTitle(std::mt19937& random, bool asciiOnly) {
     std::uniform_int_distribution<int> number(2, 4000);
     std::string out;
-    std::string_view pattern = kTitleForms[form(random)];
+    std::string_view pattern = pick(random, kTitleForms, asciiOnly);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '%' && i + 1 < pattern.size()) {
             ++i;
             if (pattern[i] == 'n') {
                 out += std::to_string(number(random));
             } else {
-                out += kWords[word(random)];
+                out += pick(random, kWords, asciiOnly);
             }
         } else {
             out += pattern[i];
@@ -122,19 +138,21 @@ std::string makeTitle(std::mt19937& random) {
     return out;
 }
 
-std::vector<SwitcherItem> makeItems(std::size_t count) {
+std::vector<SwitcherItem> makeItems(std::size_t count, bool asciiOnly) {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<std::size_t> app(0, kApps.size() - 1);
     std::vector<SwitcherItem> items;
     items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const App& a = kApps[app(random)];
+        const App* a = &kApps[app(random)];
+        while (asciiOnly && !isASCII(a->name))
+            a = &kApps[app(random)];
         items.emplace_back(SwitcherItem::Fields{
             .windowID = static_cast<std::uint32_t>(1000 + i),
             .pid = static_cast<std::int32_t>(300 + (i % 64)),
-            .appID = a.id,
-            .appName = a.name,
-            .title = makeTitle(random),
+            .appID = a->id,
+            .appName = a->name,
+            .title = makeTitle(random, asciiOnly),
             .lastUsed = static_cast<std::int64_t>((i * 7919) % (count + 13)),
             .number = std::nullopt,
         });
@@ -142,16 +160,20 @@ std::vector<SwitcherItem> makeItems(std::size_t count) {
     return items;
 }
 
-const std::vector<SwitcherItem>& itemsOf(std::size_t count) {
-    static const std::vector<SwitcherItem> thousand = makeItems(1000);
-    static const std::vector<SwitcherItem> tenThousand = makeItems(10000);
+// About half of the titles carry typographic dashes, ×, accents or CJK, as real window titles
+// do; the ASCII-only list shows what the matcher's ASCII fast paths are worth.
+const std::vector<SwitcherItem>& itemsOf(std::size_t count, bool asciiOnly) {
+    static const std::vector<SwitcherItem> thousand = makeItems(1000, false);
+    static const std::vector<SwitcherItem> tenThousand = makeItems(10000, false);
+    static const std::vector<SwitcherItem> thousandASCII = makeItems(1000, true);
+    if (asciiOnly) return thousandASCII;
     return count <= 1000 ? thousand : tenThousand;
 }
 
 void BM_Rank(benchmark::State& state) {
     const char* query = kQueries[static_cast<std::size_t>(state.range(0))];
     const bool allowMismatch = state.range(1) != 0;
-    const auto& items = itemsOf(static_cast<std::size_t>(state.range(2)));
+    const auto& items = itemsOf(static_cast<std::size_t>(state.range(2)), state.range(3) != 0);
     std::size_t kept = 0;
     for (auto _ : state) {
         auto ranked = trevlin::SearchRanker::rank(items, query, allowMismatch);
@@ -164,7 +186,11 @@ void BM_Rank(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Rank)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}, {1000}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}, {1000}, {0}})
     ->Unit(benchmark::kMicrosecond);
 // The large list with short, middle and long queries.
-BENCHMARK(BM_Rank)->ArgsProduct({{0, 2, 4, 8, 11}, {0, 1}, {10000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rank)
+    ->ArgsProduct({{0, 2, 4, 8, 11}, {0, 1}, {10000}, {0}})
+    ->Unit(benchmark::kMicrosecond);
+// The thousand items again with ASCII-only texts, for comparison.
+BENCHMARK(BM_Rank)->ArgsProduct({{1, 3, 4, 11}, {1}, {1000}, {1}})->Unit(benchmark::kMicrosecond);
