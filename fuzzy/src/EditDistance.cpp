@@ -11,16 +11,11 @@
 #include "fuzzy/EditDistance.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace trevlin {
 
 namespace {
-
-// Tables at least this large first check that the candidate has enough of the query's bytes at
-// all; below it the check costs more than it saves.
-constexpr std::size_t byteCountFilterMinCells = std::size_t{1} << 20;
 
 inline int cellValue(std::span<const std::uint8_t> q, std::span<const std::uint8_t> c,
                      std::size_t j, std::size_t col, const int* prevPrev, const int* prev,
@@ -32,21 +27,6 @@ inline int cellValue(std::span<const std::uint8_t> q, std::span<const std::uint8
     if (j >= 2 && col >= 2 && q[col - 1] == c[j - 2] && q[col - 2] == cj)
         v = std::min(v, prevPrev[col - 2] + 1);
     return v;
-}
-
-// Every query byte that is not matched by an equal candidate byte costs one edit, so a query
-// needing more of some byte than the candidate holds is more than k edits from any part of it.
-bool candidateHasEnoughBytes(std::span<const std::uint8_t> q, std::span<const std::uint8_t> c,
-                             int k) {
-    std::array<std::ptrdiff_t, 256> excess{};
-    for (const std::uint8_t b : q)
-        ++excess[b];
-    for (const std::uint8_t b : c)
-        --excess[b];
-    std::ptrdiff_t missing = 0;
-    for (const std::ptrdiff_t e : excess)
-        missing += std::max<std::ptrdiff_t>(e, 0);
-    return missing <= k;
 }
 
 } // namespace
@@ -104,9 +84,6 @@ std::optional<int> substringEditDistance(std::span<const std::uint8_t> query,
     const std::size_t m = candidate.size();
     if (n < 1 || m == 0 || maxEditDistance < 0) return std::nullopt;
     const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(maxEditDistance), n);
-    if (n * m >= byteCountFilterMinCells &&
-        !candidateHasEnoughBytes(query, candidate, static_cast<int>(k)))
-        return std::nullopt;
     state.ensureCapacity(n);
     const int beyond = static_cast<int>(k) + 1;
 

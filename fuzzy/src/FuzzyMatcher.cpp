@@ -17,6 +17,12 @@
 //   early start, charged for gaps. Computed at most once per candidate and shared by the stages:
 //   greedily for queries of up to 4 bytes and candidates over 512 bytes, otherwise by an O(n · m)
 //   dynamic program whose traceback codes live in the buffer.
+// - Ceilings: every stage but the acronym subtracts a length penalty, so a stage can know before
+//   its costly part (the alignment, the substring distance) that it cannot reach the threshold; it
+//   then skips that part. Later stages compute what they need on their own, so results are the
+//   same. The one approximation: the substring distance is not attempted when query × candidate
+//   exceeds maxSubstringDistanceCells, which only absurdly long pairs reach (and which would
+//   otherwise take minutes on repetitive text).
 // All scratch memory comes from the caller's ScoringBuffer, so once it has grown to the longest
 // candidate a call allocates nothing.
 #include "fuzzy/FuzzyMatcher.h"
@@ -64,6 +70,8 @@ constexpr double acronymBase = 0.55;
 constexpr double acronymCoverageWeight = 0.4;
 constexpr std::size_t minAcronymInitials = 3;
 constexpr std::size_t maskPositions = 64;
+// Typed queries against window titles stay far below this (64 × 2000 bytes is 2^17).
+constexpr std::size_t maxSubstringDistanceCells = std::size_t{1} << 24;
 
 struct ScoringState {
     double bestScore = -1.0;
@@ -204,6 +212,15 @@ double lengthPenalty(const Call& call) {
     return call.config.lengthPenalty * static_cast<double>(call.m() - call.n());
 }
 
+// The best a stage can end with when its score before the length penalty is at most `ceiling`
+// and `refundShare` of the penalty may come back (0 when it cannot).
+double ceilingAfterLength(const Call& call, double ceiling, double refundShare) {
+    if (call.m() <= call.n()) return std::min(ceiling, 1.0);
+    const double penalty = lengthPenalty(call);
+    return ceiling - penalty +
+           (refundShare > 0 ? std::min(refundShare * penalty, maxLengthRefund) : 0.0);
+}
+
 // Returns whether the candidate starts with the query exactly.
 bool scorePrefix(Call& call) {
     ScoringState& s = call.state;
@@ -212,6 +229,9 @@ bool scorePrefix(Call& call) {
     if (!d) return false;
     const std::size_t n = call.n(), m = call.m();
     if (n<minQueryForLengthMismatch&& * d> 0 && m != n) return false;
+    // Scores before the length penalty never exceed 1.
+    if (ceilingAfterLength(call, 1.0, *d == 0 ? prefixLengthRefund : 0.0) < call.minScore)
+        return *d == 0;
     double score = normalizedScore(*d, n, MatchKind::prefix, call.config);
     if (*d > 0 && m == n) score += (1.0 - score) * equalLengthFuzzyBoost;
     if (s.needsAlignment) {
@@ -239,6 +259,9 @@ void scoreSubstring(Call& call) {
     int e = 0;
     if (k < 0) {
         if (s.bestScore >= substringSkipScore) return;
+        // Without an occurrence the distance is at least 1, so no length refund applies.
+        if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
+        if (n * m > maxSubstringDistanceCells) return;
         const auto d = substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
                                              call.buffer.editDistanceState);
         if (!d) return;
@@ -287,6 +310,8 @@ bool occursInOrder(Bytes query, Bytes candidate) {
 void scoreSubsequence(Call& call) {
     ScoringState& s = call.state;
     const std::size_t n = call.n(), m = call.m();
+    if (ceilingAfterLength(call, std::max(1.0, call.config.substringWeight), 0.0) < call.minScore)
+        return;
     if (s.cachedPositionCount < 0) {
         if (m == 0 || !occursInOrder(call.query, call.candidate)) return;
         computeAlignmentIfNeeded(call);
