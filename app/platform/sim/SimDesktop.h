@@ -29,10 +29,10 @@ namespace trevlin::sim {
 
 /// A display, in screen coordinates (origin at the bottom-left of the primary display, y up).
 struct SimDisplay {
-    std::string name; // also its identifier in the window server's Space list
-    Rect frame;
-    Rect visibleFrame;
-    std::vector<SpaceId> spaces;
+    std::string name{}; // also its identifier in the window server's Space list
+    Rect frame{};
+    Rect visibleFrame{};
+    std::vector<SpaceId> spaces{};
     SpaceId currentSpace = 0;
 };
 
@@ -46,10 +46,10 @@ struct SimOptions {
     /// Wall-clock time at which the virtual clock starts.
     Seconds startTime = 1'700'000'000.0;
     /// Empty: one 1440 × 900 display showing Space 1 of Spaces 1, 2 and 3.
-    std::vector<SimDisplay> displays;
+    std::vector<SimDisplay> displays{};
     /// Where the symbolic hotkeys' state is kept, shared with every desktop given the same
     /// folder; empty keeps it in memory.
-    std::optional<std::filesystem::path> hotKeyFolder;
+    std::optional<std::filesystem::path> hotKeyFolder{};
     /// Run on this queue (for instance a real-time one) instead of an own virtual-time queue. It
     /// must outlive the desktop.
     MainQueue* queue = nullptr;
@@ -58,16 +58,16 @@ struct SimOptions {
 
 struct AppOptions {
     /// Default "sim." and the name in lower case without spaces.
-    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> bundleIdentifier{};
     /// Default "/Applications/<name>.app".
-    std::optional<std::string> bundlePath;
+    std::optional<std::string> bundlePath{};
     /// Default "<bundlePath>/Contents/MacOS/<name>".
-    std::optional<std::string> executablePath;
+    std::optional<std::string> executablePath{};
     /// A bare executable: no bundle identifier and no bundle location.
     bool bare = false;
     ActivationPolicy policy = ActivationPolicy::regular;
     /// Default: now. `noLaunchDate` leaves it unknown.
-    std::optional<Seconds> launchDate;
+    std::optional<Seconds> launchDate{};
     bool noLaunchDate = false;
 };
 
@@ -76,12 +76,12 @@ struct WindowOptions {
     std::optional<std::string> subrole = "AXStandardWindow";
     /// Window-server coordinates (origin top-left of the primary display, y down); default: a
     /// cascade on `display`.
-    std::optional<Rect> frame;
+    std::optional<Rect> frame{};
     std::size_t display = 0;
     std::int64_t layer = 0;
     double alpha = 1.0;
     /// Default: the Space `display` shows now. An empty list puts the window on every Space.
-    std::optional<std::vector<SpaceId>> spaces;
+    std::optional<std::vector<SpaceId>> spaces{};
     bool minimized = false;
     bool closeButton = true;
     /// Toolkit facts, meaningful for Trevlin's own windows.

@@ -2,52 +2,61 @@
 #include "platform/sim/VirtualQueue.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace trevlin::sim {
 
 namespace {
 // A repeating timer never fires more often than this, so a zero interval cannot stall time.
-constexpr Seconds minimumInterval = 0.001;
+constexpr std::int64_t minimumInterval = 1'000'000;
 } // namespace
 
-Cancellable VirtualQueue::schedule(Seconds due, Seconds interval, std::function<void()> work) {
+VirtualQueue::Nanoseconds VirtualQueue::toNanoseconds(Seconds s) {
+    // Negative, NaN and absurdly long delays are clamped rather than overflowing.
+    if (!(s > 0)) return 0;
+    if (s > 1e9) return static_cast<Nanoseconds>(1e18);
+    return static_cast<Nanoseconds>(std::llround(s * 1e9));
+}
+
+Cancellable VirtualQueue::schedule(Nanoseconds due, Nanoseconds interval,
+                                   std::function<void()> work) {
     auto handle = Cancellable::make();
     tasks_.emplace(Key{due, ++sequence_}, Task{std::move(work), handle, interval});
     return handle;
 }
 
 void VirtualQueue::async(std::function<void()> work) {
-    schedule(now_, 0, std::move(work));
+    schedule(elapsed_, 0, std::move(work));
 }
 
 Cancellable VirtualQueue::asyncAfter(Seconds delay, std::function<void()> work) {
-    return schedule(now_ + std::max<Seconds>(delay, 0), 0, std::move(work));
+    return schedule(elapsed_ + toNanoseconds(delay), 0, std::move(work));
 }
 
 Cancellable VirtualQueue::repeating(Seconds interval, std::function<void()> work) {
-    interval = std::max(interval, minimumInterval);
-    return schedule(now_ + interval, interval, std::move(work));
+    const auto step = std::max(toNanoseconds(interval), minimumInterval);
+    return schedule(elapsed_ + step, step, std::move(work));
 }
 
 std::size_t VirtualQueue::advance(Seconds seconds) {
-    const Seconds end = now_ + std::max<Seconds>(seconds, 0);
+    const Nanoseconds end = elapsed_ + toNanoseconds(seconds);
     std::size_t ran = 0;
     while (!tasks_.empty() && ran < runawayLimit) {
         auto first = tasks_.begin();
         if (first->first.first > end) break;
         Task task = std::move(first->second);
-        now_ = std::max(now_, first->first.first);
+        elapsed_ = std::max(elapsed_, first->first.first);
         tasks_.erase(first);
         if (task.handle.isCancelled()) continue;
         if (task.interval > 0) {
             // Reschedule before running, so the work may cancel its own timer.
-            tasks_.emplace(Key{now_ + task.interval, ++sequence_},
+            tasks_.emplace(Key{elapsed_ + task.interval, ++sequence_},
                            Task{task.work, task.handle, task.interval});
         }
         ++ran;
         task.work();
     }
-    if (ran < runawayLimit) now_ = std::max(now_, end);
+    if (ran < runawayLimit) elapsed_ = std::max(elapsed_, end);
     return ran;
 }
 
@@ -59,7 +68,8 @@ std::size_t VirtualQueue::pendingCount() const {
 
 std::optional<Seconds> VirtualQueue::nextDue() const {
     for (const auto& [key, task] : tasks_)
-        if (!task.handle.isCancelled()) return std::max<Seconds>(key.first - now_, 0);
+        if (!task.handle.isCancelled())
+            return static_cast<Seconds>(std::max<Nanoseconds>(key.first - elapsed_, 0)) * 1e-9;
     return std::nullopt;
 }
 

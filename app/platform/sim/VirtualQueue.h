@@ -16,9 +16,9 @@ namespace trevlin::sim {
 /// Work scheduled while advancing runs in the same call when it falls due before its end.
 class VirtualQueue final : public MainQueue {
 public:
-    explicit VirtualQueue(Seconds start = 1'700'000'000.0) : now_(start) {}
+    explicit VirtualQueue(Seconds start = 1'700'000'000.0) : start_(start) {}
 
-    Seconds now() const override { return now_; }
+    Seconds now() const override { return start_ + static_cast<Seconds>(elapsed_) * 1e-9; }
     void async(std::function<void()> work) override;
     Cancellable asyncAfter(Seconds delay, std::function<void()> work) override;
     Cancellable repeating(Seconds interval, std::function<void()> work) override;
@@ -38,16 +38,21 @@ public:
     static constexpr std::size_t runawayLimit = 100'000;
 
 private:
+    using Nanoseconds = std::int64_t;
     struct Task {
         std::function<void()> work;
         Cancellable handle;
-        Seconds interval = 0; // > 0 for repeating work
+        Nanoseconds interval = 0; // > 0 for repeating work
     };
-    using Key = std::pair<Seconds, std::uint64_t>;
+    // Time is kept in whole nanoseconds since the start, so that delays add up exactly: two
+    // advances of 0.1 s reach work due after 0.2 s.
+    using Key = std::pair<Nanoseconds, std::uint64_t>;
 
-    Cancellable schedule(Seconds due, Seconds interval, std::function<void()> work);
+    static Nanoseconds toNanoseconds(Seconds s);
+    Cancellable schedule(Nanoseconds due, Nanoseconds interval, std::function<void()> work);
 
-    Seconds now_;
+    Seconds start_;
+    Nanoseconds elapsed_ = 0;
     std::uint64_t sequence_ = 0;
     std::map<Key, Task> tasks_;
 };
