@@ -16,9 +16,9 @@
 namespace trevlin {
 
 struct FastSearchChoice {
-    std::string appID;                     // appID of the chosen item
-    std::optional<std::uint32_t> windowID; // its window number; absent for a windowless app
-    std::string title;                     // its title when chosen
+    std::string appID{};                     // appID of the chosen item
+    std::optional<std::uint32_t> windowID{}; // its window number; absent for a windowless app
+    std::string title{};                     // its title when chosen
 
     // The item this choice stands for among `items`, or nullopt:
     // 1. only items of the same app count (none when appID is empty);

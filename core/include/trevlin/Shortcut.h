@@ -15,7 +15,7 @@ namespace trevlin {
 
 struct Shortcut {
     std::uint16_t keyCode = 0;
-    Modifiers modifiers;
+    Modifiers modifiers{};
 
     // JSON object form. Both keys are required; "keyCode" must be an integer 0–65535 and
     // "modifiers" an integer 0–255 (the raw value, kept bit for bit); other keys are ignored.

@@ -21,10 +21,10 @@ namespace trevlin {
 // Aggregate: build with designated initializers in declaration order; `next` and `previous`
 // may be left out (absent).
 struct SwitcherConfig {
-    Uuid id;
+    Uuid id{};
     bool enabled = true;
-    std::optional<Shortcut> next;     // starts a switch and moves the selection down
-    std::optional<Shortcut> previous; // starts a switch moving up; moves up during a switch
+    std::optional<Shortcut> next{};     // starts a switch and moves the selection down
+    std::optional<Shortcut> previous{}; // starts a switch moving up; moves up during a switch
     WindowScope scope = WindowScope::allApps;
     SpacesOption spaces = SpacesOption::all;
     ItemDisplay minimized = ItemDisplay::normal;

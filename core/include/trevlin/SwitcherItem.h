@@ -16,12 +16,13 @@ public:
     // Every field except `id`, by name, so that call sites read well and may leave out the
     // fields that default (windowID and number absent, flags false, stamps 0):
     //   SwitcherItem({.windowID = 4711, .pid = 523, .appID = "com.example", .lastUsed = 9})
+    // Every member has a default initializer, so leaving one out is warning-free.
     struct Fields {
-        std::optional<std::uint32_t> windowID;
+        std::optional<std::uint32_t> windowID{};
         std::int32_t pid = 0;
-        std::string appID;
-        std::string appName;
-        std::string title;
+        std::string appID{};
+        std::string appName{};
+        std::string title{};
         bool isMinimized = false;
         bool isAppHidden = false;
         bool isOnVisibleSpace = true;
@@ -29,7 +30,7 @@ public:
         std::int64_t lastUsed = 0;
         std::int64_t appOrder = 0;
         std::int64_t order = 0;
-        std::optional<int> number;
+        std::optional<int> number{};
     };
 
     explicit SwitcherItem(Fields fields);

@@ -18,12 +18,12 @@ inline constexpr double minimumHeight = 50.0; // points, inclusive
 inline constexpr int floatingLevel = 3;       // highest window-server layer still admitted
 
 struct Facts {
-    std::optional<std::string> subrole; // accessibility subrole
-    int layer = 0;                      // window-server layer; 0 for normal windows
+    std::optional<std::string> subrole{}; // accessibility subrole
+    int layer = 0;                        // window-server layer; 0 for normal windows
     double width = 0;
     double height = 0;
     double alpha = 0;
-    std::optional<bool> isMain; // "AXMain", gathered only for layer 1 or more
+    std::optional<bool> isMain{}; // "AXMain", gathered only for layer 1 or more
 
     friend bool operator==(const Facts&, const Facts&) = default;
 };
