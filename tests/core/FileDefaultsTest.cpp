@@ -177,18 +177,23 @@ TEST_F(FileDefaultsTest, ReadersNeverSeeAHalfWrittenFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto domain = open();
+        bool ok = true;
         for (int i = 0; i < 40; ++i)
-            domain->write("big", std::string(200000 + static_cast<std::size_t>(i), 'b'));
-        std::_Exit(0);
+            ok = domain->write("big", std::string(200000 + static_cast<std::size_t>(i), 'b')) && ok;
+        std::_Exit(ok ? 0 : 1);
     }
-    int damaged = 0;
-    for (int i = 0; i < 200; ++i) {
-        const auto text = readFile(file());
-        if (!FileDefaults::decodeDomain(text)) ++damaged;
+    // Read the file directly, as another program would, for as long as the writer runs.
+    int reads = 0, damaged = 0, status = 0;
+    pid_t finished = 0;
+    while ((finished = ::waitpid(child, &status, WNOHANG)) == 0) {
+        ++reads;
+        if (!FileDefaults::decodeDomain(readFile(file()))) ++damaged;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    ASSERT_EQ(finished, child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(reads, 0);
     EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(open()->read("big"), PropertyValue(std::string(200039, 'b')));
 }
 
 TEST_F(FileDefaultsTest, WritesAreObservedAndInvalidNamesRefused) {
