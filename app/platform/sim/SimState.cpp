@@ -280,7 +280,7 @@ WindowNumber SimState::openWindow(Pid pid, std::string title, const WindowOption
     postAccessibility(pid, token, ax::windowCreated);
     if (o.minimized) {
         window(number)->minimized = true;
-    } else if (!o.inBackground) {
+    } else if (!o.inBackground && o.canBecomeKey) {
         setMain(*app, number);
         setFocused(*app, number);
     }

@@ -40,6 +40,11 @@ std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
     std::set<SymbolicHotKeyId> result;
     for (const auto& value : *member) {
         if (!value.is_number_integer()) return std::nullopt;
+        // Unsigned values above the signed range would wrap around when read as signed.
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<SymbolicHotKeyId>::max()))
+            return std::nullopt;
         const auto n = value.get<std::int64_t>();
         if (n < std::numeric_limits<SymbolicHotKeyId>::min() ||
             n > std::numeric_limits<SymbolicHotKeyId>::max())
