@@ -414,15 +414,18 @@ std::vector<SwitcherItem> WindowTracker::snapshot() {
         });
     }
 
-    appendOwnWindowItems(items, front, visible);
+    std::vector<SwitcherItem> own = ownWindowItems(front, visible);
+    items.insert(items.end(), std::make_move_iterator(own.begin()),
+                 std::make_move_iterator(own.end()));
     std::vector<SwitcherItem> numbered = NumberAssigner::assign(std::move(items));
 
     if (dumpEnabled()) dumpWindows(serverWindows, visible, numbered);
     return numbered;
 }
 
-void WindowTracker::appendOwnWindowItems(std::vector<SwitcherItem>& items, std::optional<Pid> front,
-                                         const std::vector<SpaceId>& visible) {
+std::vector<SwitcherItem> WindowTracker::ownWindowItems(std::optional<Pid> front,
+                                                        const std::vector<SpaceId>& visible) {
+    std::vector<SwitcherItem> items;
     std::vector<WindowNumber> seen;
     const std::optional<RunningApplication> own = platform_.workspace.application(ownPID_);
     const std::string ownAppID = own ? appID(*own) : std::string();
@@ -461,6 +464,7 @@ void WindowTracker::appendOwnWindowItems(std::vector<SwitcherItem>& items, std::
     std::erase_if(ownWindows_, [&](const auto& entry) {
         return std::find(seen.begin(), seen.end(), entry.first) == seen.end();
     });
+    return items;
 }
 
 // MARK: - Activation and window actions

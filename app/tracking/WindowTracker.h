@@ -100,8 +100,8 @@ private:
     ServerWindowMap prune();
     std::vector<SpaceId> visibleSpaces();
     std::vector<SpaceId> spaces(WindowNumber window);
-    void appendOwnWindowItems(std::vector<SwitcherItem>& items, std::optional<Pid> front,
-                              const std::vector<SpaceId>& visible);
+    std::vector<SwitcherItem> ownWindowItems(std::optional<Pid> front,
+                                             const std::vector<SpaceId>& visible);
     void ownWindowUsed(const OwnWindow& window);
     void activateOwnWindow(const SwitcherItem& item);
     bool dumpEnabled() const;

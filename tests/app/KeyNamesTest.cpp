@@ -13,13 +13,26 @@ namespace {
 TEST(KeyNamesTest, NamesOnTheUSLayout) {
     sim::UsKeyboardLayout layout;
     const std::pair<VirtualKeyCode, std::string> cases[] = {
-        {48, "⇥"},        {49, "Space"}, {36, "↩"},  {53, "⎋"},        {51, "⌫"}, {126, "↑"},
-        {125, "↓"},       {123, "←"},    {124, "→"}, {117, "⌦"},       {0, "A"},  {50, "`"},
-        {18, "1"},        {43, ","},     {82, "0"},  {105, "Key 105"}, // F13 types a function-key
-                                                                       // character
-        {122, "Key 122"},                                              // F1
-        {115, "Key 115"},                                              // Home
-        {999, "Key 999"},                                              // no such key
+        {48, "⇥"},
+        {49, "Space"},
+        {36, "↩"},
+        {53, "⎋"},
+        {51, "⌫"},
+        {126, "↑"},
+        {125, "↓"},
+        {123, "←"},
+        {124, "→"},
+        {117, "⌦"},
+        {0, "A"},
+        {50, "`"},
+        {18, "1"},
+        {43, ","},
+        {82, "0"},
+        {105, "Key 105"}, // F13 types a function-key
+                          // character
+        {122, "Key 122"}, // F1
+        {115, "Key 115"}, // Home
+        {999, "Key 999"}, // no such key
     };
     for (const auto& [code, name] : cases)
         EXPECT_EQ(KeyNames::name(layout, code), name) << code;

@@ -170,6 +170,14 @@ TEST_F(TrackerTest, CloseMinimizeHideAndQuitActOnOtherAppsWindows) {
     tracker->toggleHidden(itemOf(items, appId(idle)));
     EXPECT_TRUE(idle.isHidden());
 
+    // M does nothing to an app without windows.
+    desktop.settle();
+    const auto clock = tracker->clock();
+    tracker->toggleMinimized(itemOf(items, appId(idle)));
+    desktop.settle();
+    EXPECT_EQ(tracker->clock(), clock);
+    EXPECT_TRUE(idle.isRunning());
+
     // W: presses the close button; without one the window stays; windowless does nothing.
     tracker->close(itemOf(items, windowId(buttonless)));
     tracker->close(itemOf(items, appId(idle)));
