@@ -6,6 +6,7 @@
 #include "trevlin/AppIdentity.h"
 #include "trevlin/NumberAssigner.h"
 #include "trevlin/OwnWindowFilter.h"
+#include "trevlin/SettingKeys.h"
 #include "trevlin/WindowAdmission.h"
 
 #include <algorithm>
@@ -566,13 +567,7 @@ void WindowTracker::quit(const SwitcherItem& item) {
 // MARK: - Diagnostics
 
 bool WindowTracker::dumpEnabled() const {
-    if (!defaults_ || !logFolder_) return false;
-    const std::optional<PropertyValue> value = defaults_->read(dumpKey);
-    if (!value) return false;
-    if (const bool* flag = value->boolean()) return *flag;
-    // A number stored by hand counts the way the defaults system reads a Boolean from it.
-    if (auto number = value->number()) return *number != 0;
-    return false;
+    return defaults_ && logFolder_ && SettingKeys::debugWindowDump.read(*defaults_);
 }
 
 void WindowTracker::dumpWindows(const ServerWindowMap& serverWindows,
