@@ -4,15 +4,27 @@
 //     Each input line is "query<TAB>candidate<TAB>allowMismatch" (allowMismatch 0 or 1). Prints one
 //     line per input: the score with four decimals and the match kind, or "none". Malformed lines
 //     are reported on standard error (and print "none"); the exit status is then 2.
+//
+//   trevlin-fuzzy --rank QUERY [--no-mismatch] < items.tsv
+//     Ranks "appName<TAB>title" lines (most recent first) as the switcher's search does and
+//     prints the kept ones, best first (RankMode.h).
+#include "RankMode.h"
 #include "ScoreMode.h"
 
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-using ModeRunner = int (*)(std::istream&, std::ostream&, std::ostream&);
+// A mode receives the arguments that follow its option.
+using ModeRunner = int (*)(std::span<const std::string_view>, std::istream&, std::ostream&,
+                           std::ostream&);
+
+int runScore(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+             std::ostream& err);
 
 struct Mode {
     std::string_view option; // empty: the default mode
@@ -22,8 +34,9 @@ struct Mode {
 
 // New modes are added here, each selected by its option.
 constexpr Mode modes[] = {
-    {"", trevlin::tool::runScoreMode,
-     "score query<TAB>candidate<TAB>allowMismatch lines from standard input"},
+    {"", runScore, "score query<TAB>candidate<TAB>allowMismatch lines from standard input"},
+    {"--rank", trevlin::tool::runRankMode,
+     "QUERY [--no-mismatch]  rank appName<TAB>title lines (most recent first) from standard input"},
 };
 
 void printUsage(std::ostream& out) {
@@ -31,6 +44,16 @@ void printUsage(std::ostream& out) {
     for (const Mode& mode : modes)
         out << "  " << (mode.option.empty() ? "(no option)" : mode.option) << "  " << mode.summary
             << '\n';
+}
+
+int runScore(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+    if (!arguments.empty()) {
+        err << "error: too many arguments\n";
+        printUsage(err);
+        return 2;
+    }
+    return trevlin::tool::runScoreMode(in, out, err);
 }
 
 } // namespace
@@ -42,13 +65,9 @@ int main(int argc, char** argv) {
         printUsage(std::cout);
         return 0;
     }
-    if (argc > 2) {
-        std::cerr << "error: too many arguments\n";
-        printUsage(std::cerr);
-        return 2;
-    }
+    const std::vector<std::string_view> arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     for (const Mode& mode : modes)
-        if (mode.option == option) return mode.run(std::cin, std::cout, std::cerr);
+        if (mode.option == option) return mode.run(arguments, std::cin, std::cout, std::cerr);
     std::cerr << "error: unknown option " << option << '\n';
     printUsage(std::cerr);
     return 2;

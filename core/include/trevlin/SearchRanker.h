@@ -1,0 +1,39 @@
+// Filtering and ordering of switcher items for a typed text: the ranking behind type-to-search
+// and Fast Search, and, for an empty text, plain most-recently-used order.
+#pragma once
+
+#include "trevlin/SwitcherItem.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace trevlin::SearchRanker {
+
+// A trimmed query needs this many characters (grapheme clusters) before one mismatch is
+// forgiven: with fewer, a single wrong letter would match far too much.
+inline constexpr std::size_t minimumLengthForMismatch = 4;
+
+// The items that match `query`, best score first; equal scores keep most-recent-first order,
+// and equal scores with equal `lastUsed` keep input order. A query that trims to nothing keeps
+// every item, most recent first. Each item is scored against its app name, its title and both
+// joined by a space, and counts with the best of them.
+std::vector<SwitcherItem> rank(std::span<const SwitcherItem> items, std::string_view query,
+                               bool allowMismatch);
+
+// One kept item of a ranking: its position in the input and its best score (1 for every item
+// when the query trims to nothing, as an empty query matches everything).
+struct Ranked {
+    std::size_t position;
+    double score;
+
+    friend bool operator==(const Ranked&, const Ranked&) = default;
+};
+
+// The same ranking as positions into `items` with their scores, for callers that arrange the
+// items further without copying them twice.
+std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_view query,
+                            bool allowMismatch);
+
+} // namespace trevlin::SearchRanker
