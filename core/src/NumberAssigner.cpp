@@ -44,15 +44,23 @@ std::vector<SwitcherItem> assign(std::vector<SwitcherItem> items) {
         top[pos] = c;
     }
 
-    for (SwitcherItem& item : items)
-        item.number.reset();
     // Digits are keyed by window, so should a snapshot ever list one window twice, both copies
-    // show the digit of its first place.
-    for (std::size_t rank = count; rank-- > 0;) {
-        const auto& chosen = items[top[rank].index];
-        for (SwitcherItem& item : items) {
-            if (item.windowID && item.windowID == chosen.windowID)
+    // show the digit of its first place. A 64-bit filter of the chosen window numbers spares
+    // most items the comparison with all ten.
+    std::array<std::uint32_t, digitSequence.size()> chosen{};
+    std::uint64_t filter = 0;
+    for (std::size_t rank = 0; rank < count; ++rank) {
+        chosen[rank] = *items[top[rank].index].windowID;
+        filter |= std::uint64_t{1} << (chosen[rank] & 63);
+    }
+    for (SwitcherItem& item : items) {
+        item.number.reset();
+        if (!item.windowID || !(filter & (std::uint64_t{1} << (*item.windowID & 63)))) continue;
+        for (std::size_t rank = 0; rank < count; ++rank) {
+            if (chosen[rank] == *item.windowID) {
                 item.number = digitSequence[rank];
+                break;
+            }
         }
     }
     return items;

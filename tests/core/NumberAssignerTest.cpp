@@ -65,3 +65,10 @@ TEST(NumberAssigner, DigitsDoNotDependOnRecency) {
     items[2].lastUsed = -5;
     EXPECT_EQ(numbers(NumberAssigner::assign(items)), before);
 }
+
+TEST(NumberAssigner, AWindowListedTwiceShowsTheDigitOfItsFirstPlace) {
+    // Window numbers 5 and 69 share the low bits that the assigner filters on.
+    std::vector<SwitcherItem> items{win(5, 1, 1), win(69, 1, 2), win(5, 1, 3), win(133, 2, 1)};
+    EXPECT_EQ(numbers(NumberAssigner::assign(items)),
+              (std::vector<std::optional<int>>{1, 2, 1, 4}));
+}

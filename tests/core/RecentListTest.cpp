@@ -1,6 +1,9 @@
 #include "trevlin/RecentList.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 
 using namespace trevlin;
 
@@ -38,8 +41,10 @@ using Ids = std::vector<std::string>;
 
 TEST(RecentList, EmptyInputGivesEmptyList) {
     SwitcherConfig perApp{.onePerApp = true};
-    EXPECT_TRUE(RecentList::build({}, SwitcherConfig{}).empty());
-    EXPECT_TRUE(RecentList::build({}, perApp).empty());
+    const std::vector<SwitcherItem> none;
+    EXPECT_TRUE(RecentList::build(none, SwitcherConfig{}).empty());
+    EXPECT_TRUE(RecentList::build(none, perApp).empty());
+    EXPECT_TRUE(RecentList::build(std::vector<SwitcherItem>{}, perApp).empty());
     EXPECT_TRUE(RecentList::onePerApp({}).empty());
 }
 
@@ -200,4 +205,82 @@ TEST(RecentList, LargeListsWithManyEqualStampsStayStable) {
             if (static_cast<std::int64_t>(i % 3) == stamp)
                 perApp.push_back("w" + std::to_string(i + 1));
     EXPECT_EQ(ids(RecentList::onePerApp(items)), perApp);
+}
+
+TEST(RecentList, ConsumingASnapshotGivesTheSameListAsBorrowingIt) {
+    const std::vector<SwitcherItem> items{
+        win(1, 1, 5, {.appName = "A", .isMinimized = true}),
+        win(2, 1, 9, {.appName = "A"}),
+        win(3, 2, 5, {.isAppHidden = true, .isOnVisibleSpace = false}),
+        appOnly(4, 7, {.appID = "x", .appName = "Finder"}),
+        win(5, 3, 8, {.isActiveApp = true}),
+        win(6, 2, 1, {.isMinimized = true})};
+    using D = ItemDisplay;
+    const SwitcherConfig configs[] = {
+        SwitcherConfig{},
+        SwitcherConfig{.onePerApp = true},
+        SwitcherConfig{.scope = WindowScope::activeApp},
+        SwitcherConfig{.spaces = SpacesOption::visible,
+                       .minimized = D::atBottom,
+                       .hidden = D::hidden,
+                       .windowless = D::atBottom},
+    };
+    for (const auto& config : configs) {
+        auto borrowed = RecentList::build(items, config);
+        std::vector<SwitcherItem> copy = items;
+        EXPECT_EQ(RecentList::build(std::move(copy), config), borrowed);
+    }
+}
+
+// The list is ordered by a radix sort over stamps relative to the newest one; check it against
+// a plain stable sort on snapshots with ties, negative stamps and stamps spread over the whole
+// 64-bit range (where it must fall back to comparing).
+TEST(RecentList, OrderMatchesAPlainStableSortForAnySpreadOfStamps) {
+    std::mt19937_64 random(7);
+    const std::int64_t spreads[] = {3, 1000, std::int64_t{1} << 40,
+                                    std::numeric_limits<std::int64_t>::max()};
+    for (std::int64_t spread : spreads) {
+        std::vector<SwitcherItem> items;
+        for (std::uint32_t i = 0; i < 300; ++i) {
+            std::int64_t stamp = static_cast<std::int64_t>(random() % 2 ? random() : random() % 4);
+            if (spread != std::numeric_limits<std::int64_t>::max()) stamp %= spread;
+            items.push_back(win(i + 1, static_cast<std::int32_t>(random() % 40), stamp,
+                                {.isMinimized = random() % 3 == 0}));
+        }
+        items.push_back(win(900, 1, std::numeric_limits<std::int64_t>::min()));
+        items.push_back(win(901, 1, std::numeric_limits<std::int64_t>::max()));
+
+        auto mostRecentFirst = [](std::vector<SwitcherItem> list) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const auto& a, const auto& b) { return a.lastUsed > b.lastUsed; });
+            return list;
+        };
+        std::vector<SwitcherItem> main, bottom;
+        for (const auto& item : mostRecentFirst(items))
+            (item.isMinimized ? bottom : main).push_back(item);
+        main.insert(main.end(), bottom.begin(), bottom.end());
+        EXPECT_EQ(ids(RecentList::build(items, SwitcherConfig{.minimized = ItemDisplay::atBottom})),
+                  ids(main))
+            << "spread " << spread;
+
+        // One per app: apps in order of first appearance, then by their newest stamp.
+        std::vector<std::pair<std::int32_t, std::int64_t>> apps;
+        for (const auto& item : items) {
+            auto it = std::find_if(apps.begin(), apps.end(),
+                                   [&](const auto& app) { return app.first == item.pid; });
+            if (it == apps.end())
+                apps.emplace_back(item.pid, item.lastUsed);
+            else
+                it->second = std::max(it->second, item.lastUsed);
+        }
+        std::stable_sort(apps.begin(), apps.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::vector<std::int32_t> seen;
+        for (const auto& app : apps)
+            seen.push_back(app.first);
+        auto perApp = RecentList::onePerApp(items);
+        ASSERT_EQ(perApp.size(), seen.size());
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(perApp[i].pid, seen[i]) << i;
+    }
 }

@@ -16,6 +16,10 @@ namespace trevlin::RecentList {
 // allApps, onePerApp(items) instead. Stable throughout: equal stamps keep input order.
 std::vector<SwitcherItem> build(std::span<const SwitcherItem> items, const SwitcherConfig& config);
 
+// The same, consuming a snapshot the caller no longer needs: kept items are moved, not copied,
+// which saves copying every title and name of a large snapshot.
+std::vector<SwitcherItem> build(std::vector<SwitcherItem>&& items, const SwitcherConfig& config);
+
 // One entry per pid, most recent first: the app's most recent non-minimized window (else its
 // most recent window, else its windowless entry), carrying the app's newest stamp, first
 // non-empty appID, and whether any member is hidden or active.
