@@ -101,14 +101,6 @@ double firstMatchTerm(std::size_t firstPosition, const EditDistanceConfig& confi
 
 } // namespace
 
-bool isBoundaryAt(std::size_t position, std::span<const std::uint8_t> candidate,
-                  std::uint64_t boundaryMask) {
-    if (position < 64) return (boundaryMask >> position) & 1;
-    if (position < candidate.size())
-        return isWordBoundaryFromPrev(candidate[position - 1], candidate[position]);
-    return false;
-}
-
 std::ptrdiff_t findContiguousSubstring(std::span<const std::uint8_t> query,
                                        std::span<const std::uint8_t> candidate) {
     if (query.empty() || candidate.size() < query.size()) return -1;
@@ -239,24 +231,33 @@ AlignmentResult optimalAlignment(std::span<const std::uint8_t> query,
     double best = minusInfinity;
     std::size_t bestPosition = 0;
     bool bestIsPlaced = true;
-    for (std::size_t p = 0; p < m; ++p) {
+    // Before the first occurrence of the first query byte every cell is minus infinity (and its
+    // code 0), so the program starts there.
+    const auto* first =
+        static_cast<const std::uint8_t*>(std::memchr(candidate.data(), query[0], m));
+    if (first == nullptr) return {};
+    // Only query bytes i with lo ≤ i ≤ hi matter at p: byte i needs i earlier positions after the
+    // first possible start, and the n − 1 − i bytes after it need room before the end. Cells
+    // outside stay minus infinity with code 0 and no kept cell reads them, nor does the traceback,
+    // whose path stays inside the range. The rows start at minus infinity, which also gives column
+    // p = 0 its values.
+    const auto start = static_cast<std::size_t>(first - candidate.data());
+    for (std::size_t p = start; p < m; ++p) {
         const double h = isBoundaryAt(p, candidate, boundaryMask) ? config.wordBoundaryBonus : 0.0;
         const std::uint8_t cp = candidate[p];
         std::uint8_t* codes = traceback + p * n;
-        for (std::size_t i = 0; i < n; ++i) {
-            double g = minusInfinity;
-            if (p > 0) {
-                const double opened = mPrev[i] - open;
-                const double extended = gPrev[i] - extend;
-                g = (gPrev[i] != minusInfinity && opened <= extended) ? extended : opened;
-            }
-            gCur[i] = g;
+        const std::size_t lo = n > m - p ? n - (m - p) : 0;
+        const std::size_t hi = std::min(n - 1, p - start);
+        for (std::size_t i = lo; i <= hi; ++i) {
+            const double opened = mPrev[i] - open;
+            const double extended = gPrev[i] - extend;
+            gCur[i] = (gPrev[i] != minusInfinity && opened <= extended) ? extended : opened;
             double placed = minusInfinity;
             if (cp == query[i]) {
                 if (i == 0) {
                     placed = h;
                     codes[i] = codeGapped;
-                } else if (p > 0) {
+                } else {
                     const double consecutive = h + mPrev[i - 1] + config.consecutiveBonus;
                     const double gapped = h + gPrev[i - 1];
                     if (gPrev[i - 1] != minusInfinity && consecutive < gapped) {

@@ -7,6 +7,7 @@
 // - substring: columns beyond one past the last column within k in the row above exceed k
 //   (Ukkonen's cut-off; a transposition cannot bring them back, because the diagonal it
 //   skips is never worse), so each row stops there. Random text keeps rows short.
+//   Rows that merely rest at their initial values are skipped over bytes that cannot disturb them.
 // Cells outside the computed range read as k + 1, a lower bound of their true value.
 #include "fuzzy/EditDistance.h"
 
@@ -16,6 +17,9 @@
 namespace trevlin {
 
 namespace {
+
+// Skipping resting rows compares each candidate byte with this many query bytes at most.
+constexpr std::size_t maxSkipProbeBytes = 4;
 
 inline int cellValue(std::span<const std::uint8_t> q, std::span<const std::uint8_t> c,
                      std::size_t j, std::size_t col, const int* prevPrev, const int* prev,
@@ -90,12 +94,31 @@ std::optional<int> substringEditDistance(std::span<const std::uint8_t> query,
     int* prevPrev = state.prevPrevRow.data();
     int* prev = state.prevRow.data();
     int* row = state.row.data();
-    for (std::size_t col = 0; col <= n; ++col)
+    for (std::size_t col = 0; col <= n; ++col) {
         prev[col] = static_cast<int>(col);
+        prevPrev[col] = static_cast<int>(col); // read only after a skip (see below)
+    }
     std::size_t lastWithin = k; // last column of the row above whose value is within k
     int best = beyond;
 
+    // A resting row holds each column's own index in columns 0…k + 1, as row 0 does. Once two rows
+    // in a row rest, a candidate byte that equals none of the first k + 1 query bytes yields a
+    // resting row again (no diagonal or exchange can improve a column), so such bytes are skipped.
+    const std::size_t restLength = k + 1;
+    const bool canSkip = restLength < n && restLength <= maxSkipProbeBytes;
+    auto mayLeaveRest = [&](std::uint8_t b) {
+        for (std::size_t i = 0; i < restLength; ++i)
+            if (query[i] == b) return true;
+        return false;
+    };
+    int restingRows = 2;
+
     for (std::size_t j = 1; j <= m; ++j) {
+        if (canSkip && restingRows >= 2) {
+            while (j <= m && !mayLeaveRest(candidate[j - 1]))
+                ++j;
+            if (j > m) break;
+        }
         const std::size_t limit = std::min(n, lastWithin + 1);
         row[0] = 0; // a match may begin anywhere
         for (std::size_t col = 1; col <= limit; ++col)
@@ -108,6 +131,10 @@ std::optional<int> substringEditDistance(std::span<const std::uint8_t> query,
         lastWithin = limit;
         while (lastWithin > 0 && row[lastWithin] > static_cast<int>(k))
             --lastWithin;
+        bool resting = limit == restLength;
+        for (std::size_t col = 1; resting && col <= restLength; ++col)
+            resting = row[col] == static_cast<int>(col);
+        restingRows = resting ? restingRows + 1 : 0;
         int* recycled = prevPrev;
         prevPrev = prev;
         prev = row;

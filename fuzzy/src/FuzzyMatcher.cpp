@@ -234,7 +234,13 @@ bool scorePrefix(Call& call) {
         return *d == 0;
     double score = normalizedScore(*d, n, MatchKind::prefix, call.config);
     if (*d > 0 && m == n) score += (1.0 - score) * equalLengthFuzzyBoost;
-    if (s.needsAlignment) {
+    // A clean prefix already scores 1, and with non-negative bonuses the optimal alignment's bonus
+    // is at least that of the prefix placement itself, so it cannot change the capped score; the
+    // program is left to a later stage that needs its positions.
+    const bool bonusIsMoot = *d == 0 && score >= 1.0 && n > maxQueryForGreedyAlignment &&
+                             call.config.wordBoundaryBonus >= 0 &&
+                             call.config.consecutiveBonus >= 0;
+    if (s.needsAlignment && !bonusIsMoot) {
         computeAlignmentIfNeeded(call);
         score = applyAlignmentBonus(score, *d, s);
     }
@@ -261,7 +267,8 @@ void scoreSubstring(Call& call) {
         if (s.bestScore >= substringSkipScore) return;
         // Without an occurrence the distance is at least 1, so no length refund applies.
         if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
-        if (n * m > maxSubstringDistanceCells) return;
+        // Without an occurrence the distance is at least 1: a budget of 0 cannot be met.
+        if (s.effectiveMaxEditDistance < 1 || n * m > maxSubstringDistanceCells) return;
         const auto d = substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
                                              call.buffer.editDistanceState);
         if (!d) return;
@@ -339,7 +346,7 @@ void scoreAcronym(Call& call) {
     const std::size_t n = call.n(), m = call.m();
     if (n < minQueryForAcronym || n > maxQueryForAcronym) return;
     const Bytes c = call.candidate;
-    std::size_t wordCount = static_cast<std::size_t>(std::popcount(s.boundaryMask));
+    std::size_t wordCount = static_cast<std::size_t>(popcount64(s.boundaryMask));
     for (std::size_t p = maskPositions; p < m; ++p)
         if (isWordBoundaryFromPrev(c[p - 1], c[p])) ++wordCount;
     if (wordCount < minAcronymInitials || wordCount < n) return;
@@ -434,8 +441,7 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
         const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
         const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
         if (allowance < total && total > 0 &&
-            static_cast<std::ptrdiff_t>(countSharedTrigrams(candidate, query.trigrams)) <
-                total - allowance)
+            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
             return std::nullopt;
     }
 

@@ -20,9 +20,7 @@ TrigramSet::TrigramSet(std::vector<std::uint32_t> keys) : keys_(std::move(keys))
     }
 }
 
-bool TrigramSet::contains(std::uint32_t key) const {
-    const std::size_t bit = filterBit(key);
-    if ((filter_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) return false;
+bool TrigramSet::containsKey(std::uint32_t key) const {
     return std::binary_search(keys_.begin(), keys_.end(), key);
 }
 
@@ -49,6 +47,23 @@ std::size_t countSharedTrigrams(std::span<const std::uint8_t> candidateBytes,
         if (queryTrigrams.contains(trigramHash(a, b, c))) ++shared;
     }
     return shared;
+}
+
+bool hasSharedTrigrams(std::span<const std::uint8_t> candidateBytes,
+                       const TrigramSet& queryTrigrams, std::ptrdiff_t needed) {
+    if (needed <= 0) return true;
+    if (candidateBytes.size() < trigramLength || queryTrigrams.empty()) return false;
+    const std::size_t windows = candidateBytes.size() - 2;
+    std::ptrdiff_t shared = 0;
+    for (std::size_t i = 0; i < windows; ++i) {
+        // Even if every window left matched, too few would be shared.
+        if (shared + static_cast<std::ptrdiff_t>(windows - i) < needed) return false;
+        const std::uint8_t a = candidateBytes[i], b = candidateBytes[i + 1],
+                           c = candidateBytes[i + 2];
+        if (a == space || b == space || c == space) continue;
+        if (queryTrigrams.contains(trigramHash(a, b, c)) && ++shared >= needed) return true;
+    }
+    return false;
 }
 
 bool passesTrigramFilter(std::span<const std::uint8_t> candidateBytes,

@@ -17,7 +17,8 @@ struct Advance {
 
 // Steps over one raw character the way the normalizer does. The character is remembered by its
 // raw last byte, or by its ASCII replacement when it folds to punctuation or a space.
-Advance advanceConfusable(std::span<const std::uint8_t> raw, std::size_t i) {
+[[gnu::always_inline]] inline Advance advanceConfusable(std::span<const std::uint8_t> raw,
+                                                        std::size_t i) {
     const std::uint8_t b = raw[i];
     const bool hasSecond = i + 1 < raw.size();
     if (hasSecond) {
@@ -57,6 +58,12 @@ std::uint64_t computeBoundaryMaskCompressed(std::span<const std::uint8_t> origin
     std::size_t i = 0;
     while (i < originalBytes.size()) {
         const std::uint8_t lead = originalBytes[i];
+        if (lead < 0x80) { // an ASCII byte stands for itself
+            if (out == 0 || isWordBoundaryFromPrev(prev, lead)) mask |= std::uint64_t{1} << out;
+            prev = lead;
+            if (++i >= originalBytes.size() || ++out >= maskPositions) break;
+            continue;
+        }
         if (i + 1 < originalBytes.size() && isCombiningMark(lead, originalBytes[i + 1])) {
             i += 2; // an accent belongs to the character before it
             continue;

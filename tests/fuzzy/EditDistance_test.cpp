@@ -85,13 +85,15 @@ TEST(EditDistance, Examples) {
 // cells would show.
 TEST(EditDistance, MatchesTheFullTable) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> letter(0, 2);
+    // Three letters make near-matches common; eight leave long stretches a row can rest over.
+    std::uniform_int_distribution<int> small(0, 2), large(0, 7);
     std::uniform_int_distribution<int> length(0, 14);
     std::uniform_int_distribution<int> budget(0, 4);
     EditDistanceState shared; // reused across calls, as the scorer does
     for (int round = 0; round < 5000; ++round) {
         std::string q(static_cast<std::size_t>(length(random)), 'a');
-        std::string c(static_cast<std::size_t>(length(random)) + 2, 'a');
+        std::string c(static_cast<std::size_t>(length(random)) * (round % 3 + 1) + 2, 'a');
+        auto& letter = round % 2 ? small : large;
         for (char& ch : q)
             ch = static_cast<char>('a' + letter(random));
         for (char& ch : c)

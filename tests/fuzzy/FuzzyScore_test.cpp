@@ -177,8 +177,8 @@ TEST(FuzzyScore, BufferShrinksAfterAQuietPeriod) {
     EXPECT_EQ(buffer.callsSinceLastCheck, 999);
     FuzzyMatcher::score("Safari - Apple Developer Docs 12345", query, buffer);
     EXPECT_EQ(buffer.candidateStorage.bytes.size(), 128u);
-    EXPECT_EQ(buffer.alignmentState.traceback.size(), 6u * 35u)
-        << "laid out for this query, in use";
+    EXPECT_EQ(buffer.alignmentState.traceback.size(), 64u * 128u);
+    EXPECT_EQ(buffer.alignmentState.tracebackWidth, 64u);
     EXPECT_EQ(buffer.wordInitials.size(), 32u);
     EXPECT_EQ(buffer.editDistanceState.row.size(), 65u) << "rows in steady use keep their size";
     EXPECT_EQ(buffer.callsSinceLastCheck, 0);

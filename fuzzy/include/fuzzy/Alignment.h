@@ -4,6 +4,7 @@
 
 #include "fuzzy/MatchConfig.h"
 #include "fuzzy/ScoringBuffer.h"
+#include "fuzzy/WordBoundary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,13 @@
 namespace trevlin {
 
 /// Bit p of the mask below 64, the byte rule on the normalized candidate from 64 on.
-bool isBoundaryAt(std::size_t position, std::span<const std::uint8_t> candidate,
-                  std::uint64_t boundaryMask);
+inline bool isBoundaryAt(std::size_t position, std::span<const std::uint8_t> candidate,
+                         std::uint64_t boundaryMask) {
+    if (position < 64) return (boundaryMask >> position) & 1;
+    if (position < candidate.size())
+        return isWordBoundaryFromPrev(candidate[position - 1], candidate[position]);
+    return false;
+}
 
 /// Start of the first occurrence of the query that stands as a whole word, else of the first
 /// occurrence, else −1.

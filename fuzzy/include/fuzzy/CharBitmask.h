@@ -45,6 +45,14 @@ constexpr std::uint64_t charBitmaskBit2Byte(std::uint8_t lead, std::uint8_t next
     return std::uint64_t{1} << (((lead ^ next) % 27) + 37);
 }
 
+/// Set bits of a mask, without relying on a population-count instruction being enabled.
+constexpr int popcount64(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
 /// Mask of normalized bytes (the query's).
 std::uint64_t computeCharBitmask(std::span<const std::uint8_t> normalized);
 

@@ -128,7 +128,8 @@ struct NormalizationStep {
 
 /// Applies the first matching rule at `i` (which must be inside `bytes`). Rules that need
 /// following bytes apply only when those bytes exist; otherwise the lead byte stands alone.
-constexpr NormalizationStep normalizationStep(std::span<const std::uint8_t> bytes, std::size_t i) {
+[[gnu::always_inline]] constexpr NormalizationStep
+normalizationStep(std::span<const std::uint8_t> bytes, std::size_t i) {
     const std::uint8_t b = bytes[i];
     const bool hasSecond = i + 1 < bytes.size();
     if (b >= 0x80 && hasSecond) {

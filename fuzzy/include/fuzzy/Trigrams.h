@@ -22,7 +22,11 @@ public:
     /// Builds the set from keys in any order; repeats collapse.
     explicit TrigramSet(std::vector<std::uint32_t> keys);
 
-    bool contains(std::uint32_t key) const;
+    bool contains(std::uint32_t key) const {
+        const std::size_t bit = filterBit(key);
+        if ((filter_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) return false;
+        return containsKey(key);
+    }
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
     /// The distinct keys, ascending.
@@ -31,6 +35,7 @@ public:
     friend bool operator==(const TrigramSet& a, const TrigramSet& b) { return a.keys_ == b.keys_; }
 
 private:
+    bool containsKey(std::uint32_t key) const;
     static std::size_t filterBit(std::uint32_t key) { return (key * 0x9E3779B1u) >> 24; }
 
     std::vector<std::uint32_t> keys_;
@@ -43,6 +48,10 @@ TrigramSet computeTrigrams(std::span<const std::uint8_t> bytes);
 /// Candidate windows (without a space) whose key is in the set; a repeated key counts each time.
 std::size_t countSharedTrigrams(std::span<const std::uint8_t> candidateBytes,
                                 const TrigramSet& queryTrigrams);
+
+/// Whether at least `needed` candidate windows are shared; stops as soon as the answer is known.
+bool hasSharedTrigrams(std::span<const std::uint8_t> candidateBytes,
+                       const TrigramSet& queryTrigrams, std::ptrdiff_t needed);
 
 /// An empty set passes; otherwise at least (size − 3 × maxEditDistance) windows must be shared.
 bool passesTrigramFilter(std::span<const std::uint8_t> candidateBytes,

@@ -1,0 +1,249 @@
+// The scorer skips work that cannot change its answer (stages whose ceiling is below the
+// threshold, the alignment of a clean prefix, a substring distance with no budget). This test
+// holds it to a plain, unshortened rendering of the scoring steps over many random pairs.
+#include "fuzzy/Alignment.h"
+#include "fuzzy/CharBitmask.h"
+#include "fuzzy/EditDistance.h"
+#include "fuzzy/FuzzyMatcher.h"
+#include "fuzzy/FuzzyTestSupport.h"
+#include "fuzzy/WordBoundary.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace trevlin {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Every step in order, nothing skipped.
+std::optional<ScoredMatch> referenceScore(std::string_view candidateText, const FuzzyQuery& query) {
+    const Bytes raw = asBytes(candidateText);
+    const Bytes q(query.lowercased);
+    const std::size_t n = q.size();
+    const EditDistanceConfig& c = query.config.editDistance();
+    const double minScore = query.config.minScore;
+    if (n <= 1) {
+        ScoringBuffer buffer = FuzzyMatcher::makeBuffer();
+        return FuzzyMatcher::score(candidateText, query, buffer); // no shortcuts there
+    }
+    if (raw.empty() || static_cast<std::ptrdiff_t>(raw.size()) < query.minCandidateLength)
+        return std::nullopt;
+    const CharBitmaskCheck classes = computeCharBitmaskWithASCIICheck(raw);
+    if (!passesCharBitmask(query.charBitmask, classes.mask, query.bitmaskTolerance))
+        return std::nullopt;
+    std::vector<std::uint8_t> normalized(raw.size());
+    normalized.resize(lowercaseUTF8(raw, normalized, classes.isASCII));
+    const Bytes cand(normalized);
+    const std::size_t m = cand.size();
+    if (m == n && std::equal(cand.begin(), cand.end(), q.begin()))
+        return ScoredMatch{1.0, MatchKind::exact};
+    if (n >= 4) {
+        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
+        const std::ptrdiff_t allowance = 3 * query.effectiveMaxEditDistance;
+        if (allowance < total && total > 0 &&
+            static_cast<std::ptrdiff_t>(countSharedTrigrams(cand, query.trigrams)) <
+                total - allowance)
+            return std::nullopt;
+    }
+    const std::uint64_t mask = computeBoundaryMaskCompressed(raw, classes.isASCII);
+    const bool needsAlignment = c.wordBoundaryBonus > 0 || c.consecutiveBonus > 0 ||
+                                c.gapPenalty.kind != GapPenalty::Kind::none ||
+                                c.firstMatchBonus > 0;
+    const int k = query.effectiveMaxEditDistance;
+    double best = -1;
+    MatchKind kind = MatchKind::prefix;
+    std::ptrdiff_t cachedCount = -1;
+    double cachedBonus = 0;
+    std::vector<std::size_t> positions(n);
+    AlignmentState alignment;
+    EditDistanceState rows;
+
+    auto align = [&] {
+        if (cachedCount >= 0) return;
+        if (n > 4) {
+            const auto r = optimalAlignment(q, cand, mask, positions, alignment, c);
+            cachedCount = static_cast<std::ptrdiff_t>(r.positionCount);
+            cachedBonus = r.bonus;
+        } else {
+            const std::size_t count = findMatchPositions(q, cand, mask, positions);
+            cachedCount = static_cast<std::ptrdiff_t>(count);
+            cachedBonus =
+                count > 0 ? calculateBonuses(std::span(positions).first(count), cand, mask, c) : 0;
+        }
+    };
+    auto bonus = [&](double score, int d) {
+        if (cachedCount <= 0) return score;
+        return d == 0 ? std::min(score + cachedBonus, 1.0)
+                      : score + std::min((1 - score) * 0.8, cachedBonus);
+    };
+    const double penalty = m > n ? c.lengthPenalty * static_cast<double>(m - n) : 0;
+
+    bool exactPrefix = false;
+    if (const auto d = prefixEditDistance(q, cand, k, rows); d && !(n < 4 && *d > 0 && m != n)) {
+        exactPrefix = *d == 0;
+        double score = normalizedScore(*d, n, MatchKind::prefix, c);
+        if (*d > 0 && m == n) score += (1 - score) * 0.7;
+        if (needsAlignment) {
+            align();
+            score = bonus(score, *d);
+        }
+        if (m > n) score += -penalty + (*d == 0 ? std::min(0.9 * penalty, 0.15) : 0);
+        score = std::min(score, 1.0);
+        if (score >= minScore) best = score, kind = MatchKind::prefix;
+    } else if (d) {
+        exactPrefix = *d == 0;
+    }
+    if (!exactPrefix) {
+        const std::ptrdiff_t at = findContiguousSubstring(q, cand);
+        std::optional<int> e;
+        if (at >= 0) {
+            e = 0;
+        } else if (best < 0.7) {
+            e = substringEditDistance(q, cand, k, rows);
+            if (e && n < 4 && *e > 0 && m != n) e.reset();
+        }
+        if (e) {
+            double score = normalizedScore(*e, n, MatchKind::substring, c);
+            if (needsAlignment) {
+                if (at >= 0) {
+                    for (std::size_t i = 0; i < n; ++i)
+                        positions[i] = static_cast<std::size_t>(at) + i;
+                    cachedCount = static_cast<std::ptrdiff_t>(n);
+                    cachedBonus = calculateBonuses(positions, cand, mask, c);
+                }
+                align();
+                score = bonus(score, *e);
+            }
+            if (m > n) {
+                score -= penalty;
+                if (*e == 0 && cachedCount == static_cast<std::ptrdiff_t>(n) &&
+                    positions[n - 1] - positions[0] + 1 == n &&
+                    isWordBoundary(positions[0], cand) &&
+                    (positions[n - 1] + 1 >= m ||
+                     !isASCIILetterOrDigit(cand[positions[n - 1] + 1])))
+                    score += std::min(0.8 * penalty, 0.15);
+            }
+            score = std::min(score, 1.0);
+            if (score > best && score >= minScore) best = score, kind = MatchKind::substring;
+        }
+    }
+    if (c.isSubsequenceMatchingEnabled && best < minScore) {
+        bool run = true;
+        if (cachedCount < 0) {
+            std::size_t i = 0;
+            for (const auto b : cand)
+                if (i < n && b == q[i]) ++i;
+            run = m > 0 && i == n;
+            if (run) align();
+        }
+        if (run && cachedCount == static_cast<std::ptrdiff_t>(n)) {
+            std::size_t gaps = 0;
+            for (std::size_t i = 1; i < n; ++i)
+                gaps += positions[i] - positions[i - 1] - 1;
+            double score =
+                std::max(1 - static_cast<double>(gaps + positions[0]) / static_cast<double>(m),
+                         0.3) *
+                c.substringWeight;
+            score += std::min((1 - score) * 0.8, cachedBonus);
+            if (m > n) score -= penalty;
+            score = std::min(score, 1.0);
+            if (score > best && score >= minScore) best = score, kind = MatchKind::substring;
+        }
+    }
+    if (n >= 2 && n <= 8) {
+        std::vector<std::uint8_t> initials;
+        for (std::size_t p = 0; p < m; ++p)
+            if (isBoundaryAt(p, cand, mask)) initials.push_back(cand[p]);
+        if (initials.size() >= 3 && initials.size() >= n) {
+            std::size_t consumed = 0;
+            for (const auto b : initials)
+                if (consumed < n && b == q[consumed]) ++consumed;
+            if (consumed == n) {
+                const double score =
+                    std::min(c.acronymWeight * (0.55 + 0.4 * static_cast<double>(n) /
+                                                           static_cast<double>(initials.size())),
+                             1.0);
+                if (score > best && score >= minScore) best = score, kind = MatchKind::acronym;
+            }
+        }
+    }
+    if (best >= minScore) return ScoredMatch{std::min(best, 1.0), kind};
+    return std::nullopt;
+}
+
+std::string randomText(std::mt19937& random, std::size_t length) {
+    static const std::vector<std::string> pieces = {
+        "a",        "b",  "c",   "d",   "e",   "s",   "t",        "A",        "B",
+        "S",        " ",  " ",   "-",   "_",   "1",   "\xC3\xA9", "\xC3\x89", "\xE2\x80\x94",
+        "\xCE\xA3", "ab", "abc", "sat", "cab", "test"};
+    std::string text;
+    while (text.size() < length)
+        text += pieces[random() % pieces.size()];
+    return text;
+}
+
+TEST(FuzzyScoreEquivalence, AgreesWithTheUnshortenedSteps) {
+    std::mt19937 random(2024);
+    ScoringBuffer buffer = FuzzyMatcher::makeBuffer();
+    int matched = 0;
+    std::set<MatchKind> kinds;
+    const double thresholds[] = {0.3, 0.3, 0.05, 0.15, 0.5};
+    for (int round = 0; round < 12000; ++round) {
+        const std::string queryText = randomText(random, 2 + random() % 10);
+        const bool allowMismatch = random() % 4 != 0;
+        FuzzyMatcher matcher{testing::switcherConfig(allowMismatch, queryText.size())};
+        // Low thresholds let long candidates through, so the length ceilings are exercised.
+        matcher.config.minScore = thresholds[random() % 5];
+        const FuzzyQuery query = matcher.prepare(queryText);
+        // The query with one typo (a changed byte or two bytes exchanged), half of the time.
+        std::string inner = queryText;
+        if (random() % 2) {
+            const std::size_t at = random() % inner.size();
+            if (random() % 2 && at + 1 < inner.size())
+                std::swap(inner[at], inner[at + 1]);
+            else
+                inner[at] = "xsa -"[random() % 5];
+        }
+        std::string candidate;
+        switch (round % 5) {
+        case 0:
+            candidate = inner;
+            break;
+        case 1:
+            candidate =
+                randomText(random, random() % 12) + inner + randomText(random, random() % 40);
+            break;
+        case 2:
+            candidate = randomText(random, 1 + random() % 30);
+            break;
+        case 3:
+            candidate = inner + randomText(random, 180 + random() % 320);
+            break;
+        default:
+            candidate = randomText(random, 100 + random() % 300) + inner +
+                        randomText(random, random() % 20);
+            break;
+        }
+        const auto want = referenceScore(candidate, query);
+        const auto got = FuzzyMatcher::score(candidate, query, buffer);
+        ASSERT_EQ(got.has_value(), want.has_value())
+            << "'" << queryText << "' vs '" << candidate << "'";
+        if (!got) continue;
+        ++matched;
+        kinds.insert(got->kind);
+        ASSERT_DOUBLE_EQ(got->score, want->score)
+            << "'" << queryText << "' vs '" << candidate << "'";
+        ASSERT_EQ(got->kind, want->kind) << "'" << queryText << "' vs '" << candidate << "'";
+    }
+    EXPECT_GT(matched, 3000);
+    EXPECT_EQ(kinds.size(), 4u) << "exact, prefix, substring and acronym all occur";
+}
+
+} // namespace
+} // namespace trevlin
