@@ -2,6 +2,7 @@
 #include "tracking/WindowDump.h"
 
 #include "TrackerFixture.h"
+#include "trevlin/SettingKeys.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,10 +38,10 @@ TEST_F(WindowDumpTest, WrittenOnlyWhenTheDefaultIsTrue) {
     start();
     snapshot();
     EXPECT_FALSE(std::filesystem::exists(dumpFile()));
-    defaults->write(std::string(WindowTracker::dumpKey), false);
+    SettingKeys::debugWindowDump.write(*defaults, false);
     snapshot();
     EXPECT_FALSE(std::filesystem::exists(dumpFile()));
-    defaults->write(std::string(WindowTracker::dumpKey), true);
+    SettingKeys::debugWindowDump.write(*defaults, true);
     snapshot();
     EXPECT_TRUE(std::filesystem::exists(dumpFile()));
 }
@@ -64,7 +65,7 @@ TEST_F(WindowDumpTest, ReportShowsWhatEachSourceKnowsAndTheAdmissionOfEachWindow
     paletteOptions.inBackground = true;
     editor.window("Palette", paletteOptions);
     desktop.launch("Idle");
-    defaults->write(std::string(WindowTracker::dumpKey), true);
+    SettingKeys::debugWindowDump.write(*defaults, true);
 
     const auto items = snapshot();
     ASSERT_THAT(ids(items), ::testing::ElementsAre(windowId(doc), windowId(everywhere),
@@ -102,7 +103,7 @@ TEST_F(WindowDumpTest, EachDumpReplacesTheFileAndAFailedWriteChangesNothingElse)
     auto app = desktop.launch("App");
     auto window = app.window("First title");
     start();
-    defaults->write(std::string(WindowTracker::dumpKey), true);
+    SettingKeys::debugWindowDump.write(*defaults, true);
     snapshot();
     window.setTitle("Second title");
     snapshot();
