@@ -6,8 +6,9 @@
 #include "platform/Identifiers.h"
 #include "platform/WindowServer.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace trevlin {
@@ -23,10 +24,28 @@ struct ServerWindow {
     friend bool operator==(const ServerWindow&, const ServerWindow&) = default;
 };
 
-using ServerWindowMap = std::unordered_map<WindowNumber, ServerWindow>;
+/// Window number → ServerWindow for every entry of the window list that carries a number. Should
+/// the list name a number twice, the first (front-most) entry counts.
+///
+/// Kept as one array sorted by number rather than a node-based map: it is built for every
+/// snapshot from thousands of entries, and one allocation with binary-search lookups beats a
+/// node per window.
+class ServerWindowMap {
+public:
+    using Entry = std::pair<WindowNumber, ServerWindow>;
 
-/// Every entry of the window list that carries a window number. Should the list name a number
-/// twice, the first (front-most) entry counts.
-ServerWindowMap serverWindowMap(const std::vector<WindowListEntry>& list);
+    ServerWindowMap() = default;
+    explicit ServerWindowMap(const std::vector<WindowListEntry>& list);
+
+    const ServerWindow* find(WindowNumber number) const;
+    bool contains(WindowNumber number) const { return find(number) != nullptr; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    /// In ascending window-number order.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 } // namespace trevlin

@@ -285,11 +285,21 @@ void WindowTracker::ownWindowUsed(const OwnWindow& window) {
 // MARK: - Snapshot
 
 ServerWindowMap WindowTracker::prune() {
-    ServerWindowMap serverWindows = serverWindowMap(platform_.windowServer.windowList());
+    ServerWindowMap serverWindows(platform_.windowServer.windowList());
 
-    // Closed windows whose destruction notice we missed.
-    std::erase_if(windows_,
-                  [&](const auto& entry) { return !serverWindows.contains(entry.first); });
+    // Closed windows whose destruction notice we missed. Tracked windows and server entries are
+    // both in window-number order, so one walk covers the two.
+    const std::vector<ServerWindowMap::Entry>& listed = serverWindows.entries();
+    auto server = listed.begin();
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        while (server != listed.end() && server->first < it->first)
+            ++server;
+        if (server != listed.end() && server->first == it->first) {
+            ++it;
+        } else {
+            it = windows_.erase(it);
+        }
+    }
 
     // Apps whose termination notice we missed; the others get their current state (hidden,
     // activation policy, name) for this snapshot.
@@ -345,11 +355,17 @@ std::vector<SwitcherItem> WindowTracker::snapshot() {
     // allocated per window.
     WindowAdmission::Facts facts;
     facts.subrole.emplace();
+    // Both the tracked windows and the server's entries are in window-number order, so one
+    // cursor walks the server's entries alongside.
+    const std::vector<ServerWindowMap::Entry>& serverEntries = serverWindows.entries();
+    auto server = serverEntries.begin();
     for (const auto& [number, window] : windows_) {
+        while (server != serverEntries.end() && server->first < number)
+            ++server;
+        if (server == serverEntries.end()) break;
+        if (server->first != number) continue;
         auto entry = entries.find(window.pid);
         if (entry == entries.end()) continue;
-        auto server = serverWindows.find(number);
-        if (server == serverWindows.end()) continue;
         const ServerWindow& s = server->second;
         const TrackedApp& app = *entry->second.app;
 
@@ -604,10 +620,11 @@ void WindowTracker::dumpWindows(const ServerWindowMap& serverWindows,
             line.position = access.point(element, ax::position);
             line.size = access.size(element, ax::size);
 
-            auto server = line.number != 0 ? serverWindows.find(line.number) : serverWindows.end();
+            const ServerWindow* server =
+                line.number != 0 ? serverWindows.find(line.number) : nullptr;
             if (line.number != 0) reported.insert(line.number);
-            if (server != serverWindows.end()) {
-                const ServerWindow& s = server->second;
+            if (server) {
+                const ServerWindow& s = *server;
                 auto tracked = windows_.find(line.number);
                 const bool registered = tracked != windows_.end();
 

@@ -42,8 +42,9 @@ public:
     static constexpr Seconds messagingTimeout = 0.4;
 
     /// `defaults` is the application's defaults domain (read for "debugWindowDump"; null means
-    /// never dump); `logFolder` is where "windows.txt" goes (absent: never dump). Callbacks hold
-    /// the tracker weakly, hence the shared pointer.
+    /// never dump); `logFolder` is where "windows.txt" goes, normally WindowDump::standardFolder()
+    /// (absent: never dump). The platform's services must outlive the tracker. Callbacks hold the
+    /// tracker weakly, hence the shared pointer.
     static std::shared_ptr<WindowTracker> create(const Platform& platform,
                                                  std::shared_ptr<DefaultsDomain> defaults,
                                                  std::optional<std::filesystem::path> logFolder);

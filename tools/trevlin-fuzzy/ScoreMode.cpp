@@ -1,8 +1,10 @@
 // Scores query/candidate pairs with the switcher's matcher configuration.
 #include "ScoreMode.h"
 
-#include "TextServices.h"
 #include "fuzzy/FuzzyMatcher.h"
+#include "trevlin/MatcherConfig.h"
+#include "trevlin/SearchRanker.h"
+#include "trevlin/TextServices.h"
 
 #include <array>
 #include <cstdio>
@@ -16,8 +18,6 @@ namespace trevlin::tool {
 
 namespace {
 
-// One mismatch is forgiven only once the trimmed query has this many characters.
-constexpr std::size_t minimumLengthForMismatch = 4;
 constexpr std::size_t fieldCount = 3;
 
 struct ScoreRequest {
@@ -56,25 +56,6 @@ std::optional<ScoreRequest> parseLine(std::string_view line, ParseError& error) 
     return ScoreRequest{fields[0], fields[1], fields[2] == "1"};
 }
 
-// The matcher configuration the switcher ranks with.
-MatchConfig switcherConfig(bool mismatch) {
-    EditDistanceConfig ed;
-    ed.maxEditDistance = mismatch ? 1 : 0;
-    ed.longQueryMaxEditDistance = ed.maxEditDistance;
-    ed.longQueryThreshold = 13;
-    ed.prefixWeight = 1.5;
-    ed.substringWeight = 1.0;
-    ed.wordBoundaryBonus = 0.1;
-    ed.consecutiveBonus = 0.05;
-    ed.gapPenalty = GapPenalty::affine(0.03, 0.005);
-    ed.firstMatchBonus = 0.15;
-    ed.firstMatchBonusRange = 10;
-    ed.lengthPenalty = 0.003;
-    ed.acronymWeight = 1.0;
-    ed.isSubsequenceMatchingEnabled = true;
-    return MatchConfig{0.3, ed};
-}
-
 std::string formatResult(const std::optional<ScoredMatch>& match) {
     if (!match) return "none";
     char score[32];
@@ -85,11 +66,6 @@ std::string formatResult(const std::optional<ScoredMatch>& match) {
 } // namespace
 
 int runScoreMode(std::istream& in, std::ostream& out, std::ostream& err) {
-    GraphemeCounter graphemes;
-    if (!graphemes.isAvailable()) {
-        err << "error: ICU character break iterator unavailable\n";
-        return 1;
-    }
     ScoringBuffer buffer = FuzzyMatcher::makeBuffer();
     bool malformed = false;
     std::string line;
@@ -104,11 +80,12 @@ int runScoreMode(std::istream& in, std::ostream& out, std::ostream& err) {
             malformed = true;
             continue;
         }
-        const std::string_view query = trimQuery(request->query);
-        const bool mismatch =
-            request->allowMismatch &&
-            graphemes.count(query, minimumLengthForMismatch) >= minimumLengthForMismatch;
-        const FuzzyMatcher matcher{switcherConfig(mismatch)};
+        // The same rule the switcher's ranking applies: one mismatch is forgiven only once the
+        // trimmed query is long enough.
+        const std::string_view query = TextServices::trimmed(request->query);
+        const bool mismatch = request->allowMismatch && TextServices::characterCount(query) >=
+                                                            SearchRanker::minimumLengthForMismatch;
+        const FuzzyMatcher matcher{searchMatchConfigWithBudget(mismatch ? 1 : 0)};
         const FuzzyQuery prepared = matcher.prepare(query);
         out << formatResult(FuzzyMatcher::score(request->candidate, prepared, buffer)) << '\n';
     }
