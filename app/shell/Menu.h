@@ -51,11 +51,8 @@ struct MenuItem {
     /// A submenu, for the main menu's top-level items.
     std::vector<Menu> submenu;
 
-    static MenuItem separator() {
-        MenuItem item;
-        item.isSeparator = true;
-        return item;
-    }
+    // Defined below Menu: building an item destroys a vector of a type still incomplete here.
+    static MenuItem separator();
 
     friend bool operator==(const MenuItem&, const MenuItem&);
 };
@@ -66,6 +63,12 @@ struct Menu {
 
     friend bool operator==(const Menu&, const Menu&) = default;
 };
+
+inline MenuItem MenuItem::separator() {
+    MenuItem item;
+    item.isSeparator = true;
+    return item;
+}
 
 inline bool operator==(const MenuItem& a, const MenuItem& b) {
     return a.isSeparator == b.isSeparator && a.title == b.title && a.action == b.action &&
