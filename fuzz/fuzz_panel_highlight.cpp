@@ -34,6 +34,11 @@ bool isWellFormed(std::string_view s) {
         if (length == 0 || i + length > s.size()) return false;
         for (std::size_t k = 1; k < length; ++k)
             if (!isContinuation(s[i + k])) return false;
+        // Overlong forms, surrogates and values past U+10FFFF are ill-formed too (RFC 3629).
+        const auto second = length > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
+        if (c == 0xC0 || c == 0xC1 || c > 0xF4) return false;
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F)) return false;
+        if ((c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F)) return false;
         i += length;
     }
     return true;
