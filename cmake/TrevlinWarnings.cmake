@@ -18,3 +18,13 @@ function(trevlin_sources out dir)
   endif()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# Like trevlin_sources, but leaves out the folders (relative to `dir`) that are libraries of their
+# own, such as the X11 backend and the Qt user interface inside app/.
+function(trevlin_sources_excluding out dir)
+  trevlin_sources(found ${dir})
+  foreach(sub ${ARGN})
+    list(FILTER found EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

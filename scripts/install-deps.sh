@@ -6,6 +6,16 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libicu-dev liburiparser-dev
+  # the real desktop: xcb and xkbcommon for the X11 backend, Qt 6 for the windows and HTTPS
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev
+  libxcb-xtest0-dev libxcb-xkb-dev libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev
+  qt6-base-dev
+  # tests on a real X server: Xvfb, window managers, a tray host, a session bus, fonts for
+  # Latin, Cyrillic, Greek and CJK titles, and the TLS test server's tools
+  xvfb xauth openbox trayer dbus dbus-x11 x11-utils fonts-dejavu-core fonts-noto-cjk
+  python3 openssl ca-certificates
+  # side-by-side benchmarks
+  fzf time
 )
 missing=()
 for p in "${packages[@]}"; do

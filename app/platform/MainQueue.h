@@ -20,6 +20,10 @@ public:
     virtual Cancellable asyncAfter(Seconds delay, std::function<void()> work) = 0;
     /// Runs `work` every `interval` seconds, the first time one interval from now, until cancelled.
     virtual Cancellable repeating(Seconds interval, std::function<void()> work) = 0;
+    /// Runs `onReadable` on the main queue each time `fd` has something to read (or has hung up
+    /// or failed), until cancelled. The descriptor stays the caller's: cancel before closing it.
+    /// The handler must drain what it can read, or it is called again at once.
+    virtual Cancellable watchReadable(int fd, std::function<void()> onReadable) = 0;
 };
 
 } // namespace trevlin

@@ -83,6 +83,17 @@ Cancellable RunLoopQueue::repeating(Seconds interval, std::function<void()> work
     return schedule(Clock::now() + step, step, std::move(work));
 }
 
+Cancellable RunLoopQueue::watchReadable(int fd, std::function<void()> onReadable) {
+    if (fd < 0 || !onReadable) return {};
+    auto handle = Cancellable::make();
+    {
+        std::lock_guard lock(mutex_);
+        watches_.emplace(++sequence_, Watch{fd, std::move(onReadable), handle});
+    }
+    wake();
+    return handle;
+}
+
 void RunLoopQueue::wake() {
     if (wakeWrite_ < 0) return;
     const unsigned char byte = 0;
@@ -164,9 +175,40 @@ void RunLoopQueue::loop(std::optional<Clock::time_point> deadline) {
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
             timeout = static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, 60'000));
         }
-        pollfd fd{wakeRead_, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, timeout);
-        if (ready > 0) drainWakeups();
+        waitAndDispatch(timeout);
+    }
+}
+
+void RunLoopQueue::waitAndDispatch(int timeoutMs) {
+    std::vector<pollfd> fds{{wakeRead_, POLLIN, 0}};
+    std::vector<std::uint64_t> ids;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = watches_.begin(); it != watches_.end();) {
+            if (it->second.handle.isCancelled()) {
+                it = watches_.erase(it);
+                continue;
+            }
+            fds.push_back({it->second.fd, POLLIN, 0});
+            ids.push_back(it->first);
+            ++it;
+        }
+    }
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+    if (fds[0].revents != 0) drainWakeups();
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        std::function<void()> handler;
+        Cancellable handle;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = watches_.find(ids[i - 1]);
+            if (found == watches_.end()) continue;
+            handler = found->second.onReadable;
+            handle = found->second.handle;
+        }
+        // A handler may cancel a watch that is later in this round.
+        if (!handle.isCancelled()) handler();
     }
 }
 

@@ -30,6 +30,7 @@ public:
     void async(std::function<void()> work) override;
     Cancellable asyncAfter(Seconds delay, std::function<void()> work) override;
     Cancellable repeating(Seconds interval, std::function<void()> work) override;
+    Cancellable watchReadable(int fd, std::function<void()> onReadable) override;
 
     /// Runs work as it falls due until `stop` is called (from work or another thread).
     void run();
@@ -51,16 +52,25 @@ private:
         Clock::duration interval{}; // non-zero for repeating work
     };
     using Key = std::pair<Clock::time_point, std::uint64_t>;
+    struct Watch {
+        int fd;
+        std::function<void()> onReadable;
+        Cancellable handle;
+    };
 
     Cancellable schedule(Clock::time_point due, Clock::duration interval,
                          std::function<void()> work);
     void wake();
     void loop(std::optional<Clock::time_point> deadline);
     void drainWakeups();
+    /// Waits up to `timeoutMs` for a wake-up or a watched descriptor, then runs the handlers of
+    /// the descriptors that became readable.
+    void waitAndDispatch(int timeoutMs);
 
     mutable std::mutex mutex_;
     std::map<Key, Task> tasks_;
     std::map<int, std::function<void()>> signalHandlers_;
+    std::map<std::uint64_t, Watch> watches_;
     std::uint64_t sequence_ = 0;
     bool stopping_ = false;
     int wakeRead_ = -1;

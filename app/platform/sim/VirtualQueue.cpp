@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <poll.h>
+#include <vector>
 
 namespace trevlin::sim {
 
@@ -38,9 +40,42 @@ Cancellable VirtualQueue::repeating(Seconds interval, std::function<void()> work
     return schedule(elapsed_ + step, step, std::move(work));
 }
 
+Cancellable VirtualQueue::watchReadable(int fd, std::function<void()> onReadable) {
+    if (fd < 0 || !onReadable) return {};
+    auto handle = Cancellable::make();
+    watches_.emplace(++sequence_, Watch{fd, std::move(onReadable), handle});
+    return handle;
+}
+
+std::size_t VirtualQueue::dispatchReadable() {
+    if (watches_.empty()) return 0;
+    std::vector<pollfd> fds;
+    std::vector<std::uint64_t> ids;
+    for (auto it = watches_.begin(); it != watches_.end();) {
+        if (it->second.handle.isCancelled()) {
+            it = watches_.erase(it);
+            continue;
+        }
+        fds.push_back({it->second.fd, POLLIN, 0});
+        ids.push_back(it->first);
+        ++it;
+    }
+    if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0) return 0;
+    std::size_t ran = 0;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        auto found = watches_.find(ids[i]);
+        if (found == watches_.end() || found->second.handle.isCancelled()) continue;
+        auto handler = found->second.onReadable;
+        ++ran;
+        handler();
+    }
+    return ran;
+}
+
 std::size_t VirtualQueue::advance(Seconds seconds) {
     const Nanoseconds end = elapsed_ + toNanoseconds(seconds);
-    std::size_t ran = 0;
+    std::size_t ran = dispatchReadable();
     while (!tasks_.empty() && ran < runawayLimit) {
         auto first = tasks_.begin();
         if (first->first.first > end) break;

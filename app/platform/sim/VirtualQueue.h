@@ -22,6 +22,9 @@ public:
     void async(std::function<void()> work) override;
     Cancellable asyncAfter(Seconds delay, std::function<void()> work) override;
     Cancellable repeating(Seconds interval, std::function<void()> work) override;
+    /// Watched descriptors are real: `advance` polls them (without waiting) before it runs the
+    /// work that is due, so a backend on a real connection can be driven in virtual time.
+    Cancellable watchReadable(int fd, std::function<void()> onReadable) override;
 
     /// Lets `seconds` pass, running everything that falls due on the way (and at its end).
     /// Returns the number of work items run.
@@ -50,6 +53,14 @@ private:
 
     static Nanoseconds toNanoseconds(Seconds s);
     Cancellable schedule(Nanoseconds due, Nanoseconds interval, std::function<void()> work);
+    std::size_t dispatchReadable();
+
+    struct Watch {
+        int fd;
+        std::function<void()> onReadable;
+        Cancellable handle;
+    };
+    std::map<std::uint64_t, Watch> watches_;
 
     Seconds start_;
     Nanoseconds elapsed_ = 0;
