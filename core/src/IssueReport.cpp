@@ -2,49 +2,19 @@
 #include "trevlin/IssueReport.h"
 
 #include "IssueReportText.h"
-
-#include <uriparser/Uri.h>
+#include "trevlin/WebURL.h"
 
 namespace trevlin::IssueReport {
 
 namespace {
 
-std::string lowerAscii(const char* first, const char* afterLast) {
-    std::string text(first, afterLast);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-bool isLoopback(const UriUriA& uri, const std::string& host) {
-    if (uri.hostData.ip4 != nullptr) return uri.hostData.ip4->data[0] == 127;
-    if (uri.hostData.ip6 != nullptr) {
-        const unsigned char* bytes = uri.hostData.ip6->data;
-        for (int i = 0; i < 15; ++i) {
-            if (bytes[i] != 0) return false;
-        }
-        return bytes[15] == 1;
-    }
-    return host == "localhost";
-}
-
+// http and https only, with a host. Plain http is accepted on purpose: the override exists to
+// point a build at a staging or local server, and the sender says in the log each time a report
+// leaves unencrypted. Credentials in a stored setting would travel with every report, so a URL
+// with a user name or password is refused.
 bool isUsableOverride(const std::string& text) {
-    UriUriA uri;
-    const char* errorPosition = nullptr;
-    if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPosition) !=
-        URI_SUCCESS) {
-        return false;
-    }
-    bool usable = false;
-    if (uri.scheme.first != nullptr && uri.hostText.first != nullptr &&
-        uri.hostText.first != uri.hostText.afterLast && uri.userInfo.first == nullptr) {
-        const std::string scheme = lowerAscii(uri.scheme.first, uri.scheme.afterLast);
-        const std::string host = lowerAscii(uri.hostText.first, uri.hostText.afterLast);
-        usable = scheme == "https" || (scheme == "http" && isLoopback(uri, host));
-    }
-    uriFreeUriMembersA(&uri);
-    return usable;
+    const auto url = WebURL::parse(text);
+    return url && (url->isHttps() || url->isPlainHttp()) && !url->hasUserInfo;
 }
 
 } // namespace

@@ -75,15 +75,13 @@ TEST(IssueReport, Endpoint) {
         {"https:///report", fallback},
         {"https:report", fallback},
         {"not a url", fallback},
-        // Plain http only to this machine: a report carries the user's words and address.
+        // Plain http is used as given, to any host: the override points a build at a staging
+        // server, and the sender warns in the log each time a report goes unencrypted.
         {"http://localhost:8080/report", "http://localhost:8080/report"},
         {"HTTP://LocalHost/report", "HTTP://LocalHost/report"},
-        {"http://127.0.0.1:8080/report", "http://127.0.0.1:8080/report"},
         {"http://[::1]:8080/report", "http://[::1]:8080/report"},
-        {"http://staging.example.com/report", fallback},
-        {"http://128.0.0.1/report", fallback},
-        {"http://[::2]/report", fallback},
-        {"http://localhost.example.com/report", fallback},
+        {"http://staging.example.com/report", "http://staging.example.com/report"},
+        {"http:///report", fallback},
         // Credentials in a stored setting would travel with every report.
         {"https://user:secret@staging.example.com/report", fallback},
         {"https://user@staging.example.com/report", fallback},

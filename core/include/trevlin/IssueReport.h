@@ -29,9 +29,8 @@ inline constexpr std::size_t maxBodyBytes = 16384;
 bool isPlausibleEmail(std::string_view text);
 
 // The URL to post to. An override (trimmed) is used when it is an http or https URL with a host
-// and no user name or password; plain http only to this machine (localhost, 127.0.0.0/8, ::1),
-// since a report carries the user's words and address. Anything else falls back to
-// defaultEndpoint.
+// and no user name or password; anything else falls back to defaultEndpoint. Plain http is
+// allowed for a staging server; the sender logs a warning whenever a report goes that way.
 std::string endpoint(std::optional<std::string_view> override);
 
 } // namespace trevlin::IssueReport
