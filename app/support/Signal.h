@@ -15,6 +15,15 @@
 #include <utility>
 #include <vector>
 
+// Qt defines `emit`, `signals` and `slots` as macros unless QT_NO_KEYWORDS is set; they are put
+// aside here so this header also compiles in files that include Qt first.
+#pragma push_macro("emit")
+#pragma push_macro("signals")
+#pragma push_macro("slots")
+#undef emit
+#undef signals
+#undef slots
+
 namespace trevlin {
 
 namespace detail {
@@ -126,3 +135,7 @@ private:
 };
 
 } // namespace trevlin
+
+#pragma pop_macro("slots")
+#pragma pop_macro("signals")
+#pragma pop_macro("emit")

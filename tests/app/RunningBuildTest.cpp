@@ -48,7 +48,9 @@ TEST(RunningBuild, ThisProgramCarriesTheProjectVersion) {
     ASSERT_TRUE(build.version.has_value());
     EXPECT_NE(build.version->find('.'), std::string::npos) << *build.version;
     // A build number, when the build has one, is a number the update check can compare.
-    if (build.build) EXPECT_TRUE(build.buildNumber().has_value()) << *build.build;
+    if (build.build) {
+        EXPECT_TRUE(build.buildNumber().has_value()) << *build.build;
+    }
 }
 
 TEST(OsRelease, ParsesTheShellLikeAssignments) {

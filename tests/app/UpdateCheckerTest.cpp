@@ -103,7 +103,7 @@ TEST_F(UpdateCheckerTest, ARecentCheckIsNotRepeatedAndAClockSetBackChecksAgain) 
 }
 
 TEST_F(UpdateCheckerTest, WithoutABuildNumberNothingRunsButAManualCheckComparesWithZero) {
-    for (const std::optional<std::string> build : {std::optional<std::string>(),
+    for (const std::optional<std::string>& build : {std::optional<std::string>(),
                                                    std::optional<std::string>("1.0"),
                                                    std::optional<std::string>("")}) {
         http.requests.clear();

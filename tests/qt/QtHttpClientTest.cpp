@@ -6,6 +6,7 @@
 #include "platform/qt/QtHttpClient.h"
 
 #include <QNetworkProxy>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(QtHttpClientTest, BodiesBeyondOneMebibyteAreCutOffAndMarked) {
     EXPECT_EQ(exact.body.size(), HttpClient::maxBodyBytes);
     EXPECT_FALSE(exact.bodyTruncated);
 
-    for (const std::string path : {"/big?bytes=" + std::to_string(2 * 1024 * 1024), std::string("/endless")}) {
+    for (const std::string& path : {"/big?bytes=" + std::to_string(2 * 1024 * 1024), std::string("/endless")}) {
         const HttpResponse& big = response(fetch(get(server->url(path))));
         EXPECT_EQ(big.status, 200) << path;
         EXPECT_EQ(big.body.size(), HttpClient::maxBodyBytes) << path;
@@ -204,7 +205,7 @@ TEST_F(QtHttpClientTest, NoCookiesAndNoCredentialsAreEverSent) {
 
 TEST_F(QtHttpClientTest, UnusableURLsFailWithoutARequest) {
     const std::string port = std::to_string(QUrl(QString::fromStdString(server->url("/"))).port());
-    for (const std::string url :
+    for (const std::string& url :
          {std::string("ftp://127.0.0.1/feed"), std::string("not a url"), std::string(""),
           "https://user:secret@127.0.0.1:" + port + "/feed?with=credentials"}) {
         EXPECT_EQ(error(fetch(get(url))), HttpError::invalidURL) << url;

@@ -11,6 +11,7 @@
 #include "updates/UpdateChecker.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 

@@ -176,7 +176,7 @@ struct QtHttpClient::Impl {
             std::find(p->redirectHosts.begin(), p->redirectHosts.end(), host) !=
                 p->redirectHosts.end();
         if (allowed) {
-            emit reply->redirectAllowed();
+            Q_EMIT reply->redirectAllowed();
         } else {
             p->redirectRefused = true;
             reply->abort();
