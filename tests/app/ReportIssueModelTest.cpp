@@ -198,7 +198,7 @@ TEST_F(ReportIssueModelTest, TheEndpointOverrideIsUsedAndPlainHttpIsLoggedEachTi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         defaults.write(std::string(IssueReport::endpointOverrideKey), c.override);
-        desktop.advance(60);
+        defaults.remove(std::string(ReportIssueModel::sentTimesKey));
         const auto warningsBefore =
             std::count(desktop.logLines().begin(), desktop.logLines().end(), warning);
         typeAndSend();

@@ -55,11 +55,10 @@ protected:
         return r;
     }
 
-    static const HttpResponse& response(const HttpResult& result) {
-        static const HttpResponse none{};
+    static HttpResponse response(const HttpResult& result) {
         const auto* r = std::get_if<HttpResponse>(&result);
         EXPECT_NE(r, nullptr) << "failed: " << std::get<HttpFailure>(result).description;
-        return r ? *r : none;
+        return r ? *r : HttpResponse{};
     }
     static HttpError error(const HttpResult& result) {
         const auto* f = std::get_if<HttpFailure>(&result);
@@ -73,14 +72,14 @@ protected:
 };
 
 TEST_F(QtHttpClientTest, GetReturnsStatusHeadersAndBodyAndErrorStatusesAreResponses) {
-    const HttpResponse& ok = response(fetch(get(server->url("/feed?build=7"))));
+    const HttpResponse ok = response(fetch(get(server->url("/feed?build=7"))));
     EXPECT_EQ(ok.status, 200);
     EXPECT_EQ(ok.header("content-type"), "application/json");
     EXPECT_NE(ok.body.find("\"build\": 7"), std::string::npos) << ok.body;
     EXPECT_FALSE(ok.bodyTruncated);
 
     for (int status : {404, 500, 503, 429}) {
-        const HttpResponse& r =
+        const HttpResponse r =
             response(fetch(get(server->url("/status/" + std::to_string(status)))));
         EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.body, "{\"error\": \"as asked\"}");
@@ -136,12 +135,12 @@ TEST_F(QtHttpClientTest, TheTimeLimitCoversTheWholeRequest) {
 
 TEST_F(QtHttpClientTest, BodiesBeyondOneMebibyteAreCutOffAndMarked) {
     const std::string limit = std::to_string(HttpClient::maxBodyBytes);
-    const HttpResponse& exact = response(fetch(get(server->url("/big?bytes=" + limit))));
+    const HttpResponse exact = response(fetch(get(server->url("/big?bytes=" + limit))));
     EXPECT_EQ(exact.body.size(), HttpClient::maxBodyBytes);
     EXPECT_FALSE(exact.bodyTruncated);
 
     for (const std::string& path : {"/big?bytes=" + std::to_string(2 * 1024 * 1024), std::string("/endless")}) {
-        const HttpResponse& big = response(fetch(get(server->url(path))));
+        const HttpResponse big = response(fetch(get(server->url(path))));
         EXPECT_EQ(big.status, 200) << path;
         EXPECT_EQ(big.body.size(), HttpClient::maxBodyBytes) << path;
         EXPECT_TRUE(big.bodyTruncated) << path;
@@ -189,6 +188,31 @@ TEST_F(QtHttpClientTest, RedirectsAreFollowedOnlyOverHttpsToAllowedHostsAtMostTh
     EXPECT_EQ(server->requestsTo("/feed?build=13").size(), 1u);
 }
 
+TEST_F(QtHttpClientTest, APostRedirectedBy307IsRepeatedAndBy303BecomesAGet) {
+    const auto post = [&](const std::string& status, const std::string& target) {
+        HttpRequest r = get(server->url("/redirect?status=" + status + "&to=" +
+                                        QUrl::toPercentEncoding(QString::fromStdString(target))
+                                            .toStdString()),
+                            {"127.0.0.1"});
+        r.method = HttpRequest::Method::post;
+        r.headers = {{"Content-Type", "application/json"}};
+        r.body = "{\"n\":" + status + "}";
+        return fetch(r);
+    };
+    EXPECT_EQ(response(post("307", "/report?status=202&case=307")).status, 202);
+    EXPECT_EQ(response(post("303", "/feed?case=303")).status, 200);
+
+    const auto repeated = server->requestsTo("/report?status=202&case=307");
+    ASSERT_EQ(repeated.size(), 1u);
+    EXPECT_EQ(repeated[0].method, "POST");
+    EXPECT_EQ(repeated[0].body, "{\"n\":307}");
+    EXPECT_EQ(repeated[0].header("Content-Type"), "application/json");
+    const auto seeOther = server->requestsTo("/feed?case=303");
+    ASSERT_EQ(seeOther.size(), 1u);
+    EXPECT_EQ(seeOther[0].method, "GET");
+    EXPECT_EQ(seeOther[0].body, "");
+}
+
 TEST_F(QtHttpClientTest, NoCookiesAndNoCredentialsAreEverSent) {
     EXPECT_EQ(response(fetch(get(server->url("/cookie")))).status, 200);
     EXPECT_EQ(response(fetch(get(server->url("/feed?after=cookie")))).status, 200);
@@ -218,17 +242,23 @@ TEST_F(QtHttpClientTest, FailureDescriptionsNameNoURLProxyOrCredential) {
     const HttpResult refused = fetch(get("https://127.0.0.1:1/secret-path"));
     EXPECT_EQ(error(refused), HttpError::cannotConnect);
 
+    // A proxy that cannot be reached (Qt never proxies loopback, so the target is elsewhere).
     const QNetworkProxy before = QNetworkProxy::applicationProxy();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1,
                                                      "proxy-user", "proxy-secret"));
-    const HttpResult viaProxy = fetch(get(server->url("/feed?via=proxy")));
+    HttpRequest throughProxy = get("https://192.0.2.1/secret-path");
+    throughProxy.timeout = 5;
+    const HttpResult viaProxy = fetch(throughProxy);
     QNetworkProxy::setApplicationProxy(before);
     EXPECT_EQ(error(viaProxy), HttpError::cannotConnect);
 
     for (const HttpResult* r : {&refused, &viaProxy}) {
-        const std::string& text = std::get<HttpFailure>(*r).description;
+        const auto* failure = std::get_if<HttpFailure>(r);
+        ASSERT_NE(failure, nullptr);
+        const std::string& text = failure->description;
         EXPECT_FALSE(text.empty());
-        for (const char* secret : {"127.0.0.1", "secret-path", "proxy-user", "proxy-secret"}) {
+        for (const char* secret :
+             {"127.0.0.1", "192.0.2.1", "secret-path", "proxy-user", "proxy-secret"}) {
             EXPECT_EQ(text.find(secret), std::string::npos) << text;
         }
     }

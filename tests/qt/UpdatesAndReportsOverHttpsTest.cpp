@@ -257,7 +257,7 @@ TEST_F(OverHttps, FailedReportsKeepTheTextAndExplain) {
          {"Trevlin: issue report not sent (HTTP status 413)"}, true},
         {server->url("/report?status=503"), retry,
          {"Trevlin: issue report not sent (HTTP status 503)"}, true},
-        {server->wrongNameURL("/report?case=wrong-name"), retry,
+        {server->wrongNameURL("/report?case=refused-wrong-name"), retry,
          {"Trevlin: issue report request failed: A secure connection to the server could not be "
           "made.",
           "Trevlin: issue report not sent (HTTP status none)"},
@@ -267,7 +267,7 @@ TEST_F(OverHttps, FailedReportsKeepTheTextAndExplain) {
           "Trevlin: issue report not sent (HTTP status none)"},
          false, 1},
         {server->url("/redirect?status=307&to=" +
-                     percentEncoded(server->localhostURL("/report?case=foreign"))),
+                     percentEncoded(server->localhostURL("/report?case=refused-foreign"))),
          retry,
          {"Trevlin: issue report request failed: The server redirected to a location that is "
           "not allowed.",
@@ -290,7 +290,9 @@ TEST_F(OverHttps, FailedReportsKeepTheTextAndExplain) {
                   c.lines);
         EXPECT_EQ(model->sentTimes().size(), c.recorded ? 1u : 0u);
     }
-    EXPECT_TRUE(server->requestsTo("/report?case=").empty()) << "nothing reached a refused host";
+    for (const auto& r : server->requestsTo("/report?case=refused")) {
+        ADD_FAILURE() << "reached a refused host: " << r.path << " " << r.header("Host").value_or("");
+    }
 }
 
 TEST_F(OverHttps, AnHttpOverrideIsUsedAndWarnedAbout) {

@@ -216,6 +216,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        pass  # clients hanging up mid-answer (refused certificates, cut-off bodies) are expected
+
 
 def serve(certificate=None, key=None):
     server = Server(("127.0.0.1", 0), Handler)

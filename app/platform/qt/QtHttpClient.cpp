@@ -32,18 +32,25 @@ public:
 };
 
 struct Pending {
-    QPointer<QNetworkReply> reply;
     HttpClient::Completion completion;
+    // What to send on the current hop; a redirect may change the URL, and the method and body
+    // as HTTP says.
+    QUrl url;
+    HttpRequest::Method method = HttpRequest::Method::get;
+    HttpHeaders headers;
+    std::string requestBody;
     std::vector<std::string> redirectHosts;
+    int redirects = 0;
+
+    QPointer<QNetworkReply> reply;
+    QPointer<QTimer> timer; // the whole request's time limit, across redirects
     std::string body;
     bool truncated = false;
-    int redirects = 0;
     bool timedOut = false;
-    bool redirectRefused = false;
     bool done = false;
     // Taken when the body is cut off, before the reply is aborted.
     int status = 0;
-    HttpHeaders headers;
+    HttpHeaders responseHeaders;
 };
 
 bool isWebURL(const QUrl& url, bool httpsOnly) {
@@ -92,9 +99,6 @@ HttpError errorOf(QNetworkReply::NetworkError error) {
         return HttpError::insecureConnection;
     case QNetworkReply::TimeoutError:
         return HttpError::timedOut;
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
-        return HttpError::redirectRefused;
     default:
         return HttpError::other;
     }
@@ -122,10 +126,8 @@ struct QtHttpClient::Impl {
     void complete(const std::shared_ptr<Pending>& p, HttpResult result) {
         if (p->done) return;
         p->done = true;
-        if (p->reply) {
-            QObject::disconnect(p->reply, nullptr, p->reply, nullptr);
-            p->reply->deleteLater();
-        }
+        release(*p);
+        if (p->timer) p->timer->deleteLater();
         // Queued, so that the caller never runs inside a signal of Qt's (or inside send) and may
         // start another request from its completion.
         QMetaObject::invokeMethod(
@@ -136,14 +138,47 @@ struct QtHttpClient::Impl {
             Qt::QueuedConnection);
     }
 
+    // Lets go of the current hop's reply without hearing from it again.
+    static void release(Pending& p) {
+        if (!p.reply) return;
+        QObject::disconnect(p.reply, nullptr, p.reply, nullptr);
+        p.reply->deleteLater();
+        p.reply = nullptr;
+    }
+
+    // Sends the current hop. Redirects are followed here rather than by Qt, so that each one is
+    // checked before anything goes to its target.
+    void start(const std::shared_ptr<Pending>& p) {
+        QNetworkRequest q(p->url);
+        q.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+        q.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                       QNetworkRequest::AlwaysNetwork);
+        q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        q.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        q.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        q.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+        q.setSslConfiguration(tls);
+        for (const auto& [name, value] : p->headers) {
+            q.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        }
+        QNetworkReply* reply =
+            p->method == HttpRequest::Method::post
+                ? manager.post(q, QByteArray::fromStdString(p->requestBody))
+                : manager.get(q);
+        p->reply = reply;
+        p->body.clear();
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, p] { readyRead(p); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, p] { finished(p); });
+    }
+
     void finished(const std::shared_ptr<Pending>& p) {
         QNetworkReply* reply = p->reply;
         if (reply == nullptr || p->done) return;
         if (p->timedOut) return complete(p, failure(HttpError::timedOut));
-        if (p->redirectRefused) return complete(p, failure(HttpError::redirectRefused));
         if (p->truncated) {
-            return complete(p, HttpResponse{p->status, std::move(p->headers), std::move(p->body),
-                                            true});
+            return complete(p, HttpResponse{p->status, std::move(p->responseHeaders),
+                                            std::move(p->body), true});
         }
         appendBody(*p, reply->readAll());
         const auto error = reply->error();
@@ -152,8 +187,35 @@ struct QtHttpClient::Impl {
             return complete(p, failure(error == QNetworkReply::NoError ? HttpError::other
                                                                        : errorOf(error)));
         }
-        complete(p, HttpResponse{status.toInt(), headersOf(*reply), std::move(p->body),
-                                 p->truncated});
+        const int code = status.toInt();
+        const QByteArray location = reply->rawHeader("Location");
+        if (isFollowedRedirect(code) && !location.isEmpty()) return redirect(p, code, location);
+        complete(p, HttpResponse{code, headersOf(*reply), std::move(p->body), p->truncated});
+    }
+
+    static bool isFollowedRedirect(int status) {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    void redirect(const std::shared_ptr<Pending>& p, int status, const QByteArray& location) {
+        const QUrl target = p->url.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+        const std::string host = target.host().toLower().toStdString();
+        const bool allowed =
+            ++p->redirects <= HttpClient::maxRedirects && isWebURL(target, /*httpsOnly=*/true) &&
+            std::find(p->redirectHosts.begin(), p->redirectHosts.end(), host) !=
+                p->redirectHosts.end();
+        if (!allowed) return complete(p, failure(HttpError::redirectRefused));
+        release(*p);
+        p->url = target;
+        // 307 and 308 repeat the request as it was; the others continue with a plain GET.
+        if (status != 307 && status != 308 && p->method == HttpRequest::Method::post) {
+            p->method = HttpRequest::Method::get;
+            p->requestBody.clear();
+            std::erase_if(p->headers, [](const auto& header) {
+                return QByteArray::fromStdString(header.first).toLower() == "content-type";
+            });
+        }
+        start(p);
     }
 
     void readyRead(const std::shared_ptr<Pending>& p) {
@@ -163,24 +225,8 @@ struct QtHttpClient::Impl {
         if (!p->truncated) return;
         // Enough: the rest is not read. What the server said so far is kept for the answer.
         p->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        p->headers = headersOf(*reply);
+        p->responseHeaders = headersOf(*reply);
         reply->abort();
-    }
-
-    void redirected(const std::shared_ptr<Pending>& p, const QUrl& target) {
-        QNetworkReply* reply = p->reply;
-        if (reply == nullptr || p->done) return;
-        const std::string host = target.host().toLower().toStdString();
-        const bool allowed =
-            ++p->redirects <= HttpClient::maxRedirects && isWebURL(target, /*httpsOnly=*/true) &&
-            std::find(p->redirectHosts.begin(), p->redirectHosts.end(), host) !=
-                p->redirectHosts.end();
-        if (allowed) {
-            Q_EMIT reply->redirectAllowed();
-        } else {
-            p->redirectRefused = true;
-            reply->abort();
-        }
     }
 };
 
@@ -218,49 +264,27 @@ void QtHttpClient::send(HttpRequest request, Completion completion) {
 
     auto p = std::make_shared<Pending>();
     p->completion = std::move(completion);
+    p->url = QUrl(QString::fromStdString(request.url), QUrl::StrictMode);
+    p->method = request.method;
+    p->headers = std::move(request.headers);
+    p->requestBody = std::move(request.body);
     p->redirectHosts = std::move(request.redirectHosts);
-
-    const QUrl url(QString::fromStdString(request.url), QUrl::StrictMode);
-    if (!isWebURL(url, /*httpsOnly=*/false)) {
+    if (!isWebURL(p->url, /*httpsOnly=*/false)) {
         impl_->complete(p, failure(HttpError::invalidURL));
         return;
     }
-
-    QNetworkRequest q(url);
-    q.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                   QNetworkRequest::UserVerifiedRedirectPolicy);
-    q.setMaximumRedirectsAllowed(HttpClient::maxRedirects);
-    q.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    q.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    q.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    q.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    q.setSslConfiguration(impl_->tls);
-    for (const auto& [name, value] : request.headers) {
-        q.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    }
-
-    QNetworkReply* reply = request.method == HttpRequest::Method::post
-                               ? impl_->manager.post(q, QByteArray::fromStdString(request.body))
-                               : impl_->manager.get(q);
-    p->reply = reply;
     impl_->running.push_back(p);
 
-    Impl* impl = impl_.get();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [impl, p] { impl->readyRead(p); });
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [impl, p](const QUrl& target) { impl->redirected(p, target); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [impl, p] { impl->finished(p); });
-
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [p] {
+    p->timer = new QTimer(&impl_->manager);
+    p->timer->setSingleShot(true);
+    QObject::connect(p->timer, &QTimer::timeout, p->timer, [p] {
         if (p->done || !p->reply) return;
         p->timedOut = true;
         p->reply->abort();
     });
     const double milliseconds = std::clamp(request.timeout, 0.0, 86400.0) * 1000.0;
-    timer->start(static_cast<int>(milliseconds));
+    p->timer->start(static_cast<int>(milliseconds));
+    impl_->start(p);
 }
 
 } // namespace trevlin
