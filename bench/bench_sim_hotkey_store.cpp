@@ -39,6 +39,7 @@ struct Store {
 void BM_QueryLargeStore(benchmark::State& state) {
     Store store(state.range(0));
     SymbolicHotKeyStore hotKeys(store.folder);
+    benchmark::DoNotOptimize(hotKeys.isEnabled(1)); // the first query reads the file
     for (auto _ : state)
         benchmark::DoNotOptimize(hotKeys.isEnabled(1));
 }
