@@ -452,8 +452,7 @@ void SwitcherController::syncSystemHotKeys() {
     // Under Secure Input the tap sees no typed key, Command-Tab included: the system's own
     // switcher must answer meanwhile. The health check calls this every time, so the keys are
     // taken again soon after Secure Input ends.
-    const bool tapWorking =
-        tap_->isEnabled() && !platform_.windowServer.isSecureInputEnabled();
+    const bool tapWorking = tap_->isEnabled() && !platform_.windowServer.isSecureInputEnabled();
     const auto wanted =
         SystemHotKeys::wanted(settings_, tapWorking, isPaused_, static_cast<bool>(recording_));
     // Without a journal nothing is ever disabled, so there is nothing to give back either.

@@ -87,8 +87,8 @@ std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
     // content: the file is read only when it changed.
     const FileVersion version{static_cast<std::uint64_t>(info.st_dev),
                               static_cast<std::uint64_t>(info.st_ino),
-                              static_cast<std::int64_t>(info.st_size),
-                              nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+                              static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
+                              nanoseconds(info.st_ctim)};
     if (cache_ && cache_->version == version) {
         ::close(fd);
         return cache_->content;
@@ -108,8 +108,8 @@ std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
     }
     ::close(fd);
     auto content = parse(text);
-    const bool settled = wallClockNow() - std::max(version.modified, version.changed) >
-                         racyNanoseconds;
+    const bool settled =
+        wallClockNow() - std::max(version.modified, version.changed) > racyNanoseconds;
     if (settled)
         cache_ = Cached{version, content};
     else
