@@ -19,15 +19,14 @@ void IssueReportSender::post(std::string body, const std::string& url, Completio
         }
     }
     Log& log = log_;
-    http_.send(std::move(request),
-               [&log, completion = std::move(completion)](HttpResult result) {
-                   if (const auto* failure = std::get_if<HttpFailure>(&result)) {
-                       log.write("Trevlin: issue report request failed: " + failure->description);
-                       completion(std::nullopt);
-                       return;
-                   }
-                   completion(std::get<HttpResponse>(result).status);
-               });
+    http_.send(std::move(request), [&log, completion = std::move(completion)](HttpResult result) {
+        if (const auto* failure = std::get_if<HttpFailure>(&result)) {
+            log.write("Trevlin: issue report request failed: " + failure->description);
+            completion(std::nullopt);
+            return;
+        }
+        completion(std::get<HttpResponse>(result).status);
+    });
 }
 
 } // namespace trevlin

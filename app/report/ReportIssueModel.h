@@ -21,7 +21,8 @@
 //
 //     auto model = ReportIssueModel::create(platform, defaults, httpClient);
 //     model->close = [window] { window->hide(); };   // the window holds the model
-//     auto subscription = model->changed.connect([view](ReportIssueModel::Field) { view->sync(); });
+//     auto subscription = model->changed.connect([view](ReportIssueModel::Field) { view->sync();
+//     });
 //     // each "Report an Issue…": model->prepareToShow(), then bring the window to the front.
 //     // "Send" (Ctrl+Return) is enabled by canSend() and calls send(); "Close" calls close.
 #pragma once

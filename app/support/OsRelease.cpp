@@ -12,7 +12,8 @@ bool isKeyCharacter(char c) {
 }
 
 std::string_view trimmedSpaces(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
@@ -56,7 +57,8 @@ OsRelease OsRelease::parse(std::string_view text) {
         if (equals == 0 || equals == std::string_view::npos) continue;
         const std::string_view key = line.substr(0, equals);
         bool validKey = true;
-        for (char c : key) validKey = validKey && isKeyCharacter(c);
+        for (char c : key)
+            validKey = validKey && isKeyCharacter(c);
         if (!validKey) continue;
         if (auto value = unquoted(line.substr(equals + 1))) {
             release.fields.insert_or_assign(std::string(key), std::move(*value));

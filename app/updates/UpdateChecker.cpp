@@ -38,8 +38,8 @@ std::shared_ptr<UpdateChecker> UpdateChecker::create(const Platform& platform,
                                                      DefaultsDomain& defaults, HttpClient& http,
                                                      UpdateAlertPresenter& alerts,
                                                      UpdateCheckerOptions options) {
-    return create(UpdateCheckerPorts{platform.mainQueue, platform.log, platform.workspace,
-                                     defaults, http, alerts},
+    return create(UpdateCheckerPorts{platform.mainQueue, platform.log, platform.workspace, defaults,
+                                     http, alerts},
                   std::move(options));
 }
 

@@ -78,9 +78,8 @@ public:
     static std::shared_ptr<UpdateChecker> create(UpdateCheckerPorts ports,
                                                  UpdateCheckerOptions options = {});
     /// The same from the platform's ports.
-    static std::shared_ptr<UpdateChecker> create(const Platform& platform,
-                                                 DefaultsDomain& defaults, HttpClient& http,
-                                                 UpdateAlertPresenter& alerts,
+    static std::shared_ptr<UpdateChecker> create(const Platform& platform, DefaultsDomain& defaults,
+                                                 HttpClient& http, UpdateAlertPresenter& alerts,
                                                  UpdateCheckerOptions options = {});
 
     UpdateChecker(Token, UpdateCheckerPorts ports, UpdateCheckerOptions options);

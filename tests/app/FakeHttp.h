@@ -5,10 +5,9 @@
 #include "platform/HttpClient.h"
 #include "updates/UpdateAlert.h"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <deque>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <utility>

@@ -1,14 +1,14 @@
 // The report form's model on the simulated queue with a scripted HTTP port: what a send posts
 // and where, the outcome of every answer, the cooldown, the endpoint override, and the form's
 // state along the way.
+#include "report/ReportIssueModel.h"
+
 #include "FakeHttp.h"
 #include "platform/sim/SimDesktop.h"
-#include "report/ReportIssueModel.h"
 #include "trevlin/MemoryDefaults.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace trevlin::testing {
 namespace {
@@ -90,18 +90,25 @@ TEST_F(ReportIssueModelTest, EveryOtherAnswerKeepsTheTextAndSaysWhatHappened) {
         std::string line;
     };
     const Case cases[] = {
-        {400, "The report couldn't be accepted. Please check it and try again, or email " + support + ".",
+        {400,
+         "The report couldn't be accepted. Please check it and try again, or email " + support +
+             ".",
          "Trevlin: issue report not sent (HTTP status 400)"},
         {413, "This report is too large to send. Please shorten it, or email " + support + ".",
          "Trevlin: issue report not sent (HTTP status 413)"},
-        {429, "Too many reports have been sent recently. Please try again later, or email " + support + ".",
+        {429,
+         "Too many reports have been sent recently. Please try again later, or email " + support +
+             ".",
          "Trevlin: issue report not sent (HTTP status 429)"},
-        {503, "Your report couldn't be sent. Check your connection and try again, or email " + support + ".",
+        {503,
+         "Your report couldn't be sent. Check your connection and try again, or email " + support +
+             ".",
          "Trevlin: issue report not sent (HTTP status 503)"},
         {404, "Your report couldn't be sent. Please email " + support + ".",
          "Trevlin: issue report not sent (HTTP status 404)"},
         {std::nullopt,
-         "Your report couldn't be sent. Check your connection and try again, or email " + support + ".",
+         "Your report couldn't be sent. Check your connection and try again, or email " + support +
+             ".",
          "Trevlin: issue report not sent (HTTP status none)"},
     };
     for (const Case& c : cases) {
@@ -113,7 +120,8 @@ TEST_F(ReportIssueModelTest, EveryOtherAnswerKeepsTheTextAndSaysWhatHappened) {
             http.answer(*c.status);
         } else {
             http.fail(HttpError::cannotConnect);
-            EXPECT_TRUE(logged("Trevlin: issue report request failed: Could not connect to the server."));
+            EXPECT_TRUE(
+                logged("Trevlin: issue report request failed: Could not connect to the server."));
         }
         EXPECT_EQ(desktop.logLines().back(), c.line);
         EXPECT_EQ(model->phase(), ReportIssueModel::Phase::editing);
@@ -133,8 +141,8 @@ TEST_F(ReportIssueModelTest, TheCooldownAllowsOneReportPer30SecondsAndFivePerHou
     desktop.advance(10);
     typeAndSend("Again");
     EXPECT_EQ(http.requests.size(), 1u);
-    EXPECT_EQ(model->notice(), "You've just sent a report. Please try again in a minute, or email " +
-                                   support + ".");
+    EXPECT_EQ(model->notice(),
+              "You've just sent a report. Please try again in a minute, or email " + support + ".");
     EXPECT_EQ(model->phase(), ReportIssueModel::Phase::editing);
 
     for (int i = 0; i < 4; ++i) {
@@ -147,8 +155,9 @@ TEST_F(ReportIssueModelTest, TheCooldownAllowsOneReportPer30SecondsAndFivePerHou
     model->send();
     EXPECT_EQ(http.requests.size(), 5u);
     // The first of the five went 160 s ago: the sixth waits 3440 s, 58 minutes.
-    EXPECT_EQ(model->notice(), "You've just sent a report. Please try again in 58 minutes, or email " +
-                                   support + ".");
+    EXPECT_EQ(model->notice(),
+              "You've just sent a report. Please try again in 58 minutes, or email " + support +
+                  ".");
     desktop.advance(3440);
     model->send();
     EXPECT_EQ(http.requests.size(), 6u);
@@ -214,8 +223,8 @@ TEST_F(ReportIssueModelTest, StoredSendTimesSurviveTheModelAndBadEntriesAreSkipp
     const Seconds now = desktop.now();
     defaults.write(std::string(ReportIssueModel::sentTimesKey),
                    PropertyValue::Array{PropertyValue(now - 4000), PropertyValue("x"),
-                                        PropertyValue(std::int64_t(0)),
-                                        PropertyValue(now + 500), PropertyValue(now - 10)});
+                                        PropertyValue(std::int64_t(0)), PropertyValue(now + 500),
+                                        PropertyValue(now - 10)});
     make(); // as after a restart
     EXPECT_EQ(model->sentTimes(), (std::vector<double>{now - 4000, 0, now + 500, now - 10}));
     typeAndSend();

@@ -1,13 +1,13 @@
 // The running build's number and the distribution from os-release: the two facts the update
 // check compares and the issue report carries.
-#include "support/OsRelease.h"
 #include "support/RunningBuild.h"
 
-#include <gtest/gtest.h>
+#include "support/OsRelease.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace trevlin {
@@ -54,18 +54,17 @@ TEST(RunningBuild, ThisProgramCarriesTheProjectVersion) {
 }
 
 TEST(OsRelease, ParsesTheShellLikeAssignments) {
-    const OsRelease release = OsRelease::parse(
-        "# comment\n"
-        "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
-        "NAME='Debian GNU/Linux'\n"
-        "VERSION_ID=\"12\"\r\n"
-        "ID=debian\n"
-        "HOME_URL=\"https://www.debian.org/\"\n"
-        "ESCAPED=\"a \\\"quoted\\\" \\$word\"\n"
-        "BROKEN=\"no end\n"
-        "lower-case=x\n"
-        "=nothing\n"
-        "   \n");
+    const OsRelease release = OsRelease::parse("# comment\n"
+                                               "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
+                                               "NAME='Debian GNU/Linux'\n"
+                                               "VERSION_ID=\"12\"\r\n"
+                                               "ID=debian\n"
+                                               "HOME_URL=\"https://www.debian.org/\"\n"
+                                               "ESCAPED=\"a \\\"quoted\\\" \\$word\"\n"
+                                               "BROKEN=\"no end\n"
+                                               "lower-case=x\n"
+                                               "=nothing\n"
+                                               "   \n");
     EXPECT_EQ(release.value("NAME"), "Debian GNU/Linux");
     EXPECT_EQ(release.value("VERSION_ID"), "12");
     EXPECT_EQ(release.value("ID"), "debian");

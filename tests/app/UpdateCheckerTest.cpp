@@ -1,15 +1,15 @@
 // The update checker on the simulated queue with a scripted HTTP port: when it checks, what it
 // asks for, what it writes, what it logs and which alert it shows for each answer.
+#include "updates/UpdateChecker.h"
+
 #include "FakeHttp.h"
 #include "platform/sim/SimDesktop.h"
 #include "trevlin/MemoryDefaults.h"
 #include "trevlin/SettingKeys.h"
-#include "updates/UpdateChecker.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace trevlin::testing {
 namespace {
@@ -103,9 +103,9 @@ TEST_F(UpdateCheckerTest, ARecentCheckIsNotRepeatedAndAClockSetBackChecksAgain) 
 }
 
 TEST_F(UpdateCheckerTest, WithoutABuildNumberNothingRunsButAManualCheckComparesWithZero) {
-    for (const std::optional<std::string>& build : {std::optional<std::string>(),
-                                                   std::optional<std::string>("1.0"),
-                                                   std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& build :
+         {std::optional<std::string>(), std::optional<std::string>("1.0"),
+          std::optional<std::string>("")}) {
         http.requests.clear();
         make(build);
         checker->start();

@@ -10,11 +10,9 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,7 +32,8 @@ public:
         /// The first header of that name (any case); nothing when absent.
         std::optional<std::string> header(const std::string& name) const {
             const auto lower = [](std::string s) {
-                for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (char& c : s)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 return s;
             };
             for (const auto& [key, value] : headers) {
@@ -58,10 +57,9 @@ public:
         }
         server->record_ = server->folder_.filePath("requests.jsonl");
         server->process_.setProgram(python);
-        server->process_.setArguments({QStringLiteral(TREVLIN_SOURCE_DIR) +
-                                           "/tests/support/https_test_server.py",
-                                       "--dir", server->folder_.path(), "--record",
-                                       server->record_});
+        server->process_.setArguments(
+            {QStringLiteral(TREVLIN_SOURCE_DIR) + "/tests/support/https_test_server.py", "--dir",
+             server->folder_.path(), "--record", server->record_});
         server->process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server->process_.start();
         if (!server->process_.waitForStarted(10000)) {

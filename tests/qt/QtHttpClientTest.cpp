@@ -1,16 +1,15 @@
 // The Qt HTTP client against a real TLS server on this machine: what goes out, what comes back,
 // and the rules that hold whatever the server does (certificates, time limit, body cap,
 // redirects, no cookies or credentials, failures that name no URL).
+#include "platform/qt/QtHttpClient.h"
+
 #include "HttpsTestServer.h"
 #include "QtTestLoop.h"
-#include "platform/qt/QtHttpClient.h"
 
 #include <QNetworkProxy>
 #include <QUrl>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace trevlin::testing {
@@ -139,7 +138,8 @@ TEST_F(QtHttpClientTest, BodiesBeyondOneMebibyteAreCutOffAndMarked) {
     EXPECT_EQ(exact.body.size(), HttpClient::maxBodyBytes);
     EXPECT_FALSE(exact.bodyTruncated);
 
-    for (const std::string& path : {"/big?bytes=" + std::to_string(2 * 1024 * 1024), std::string("/endless")}) {
+    for (const std::string& path :
+         {"/big?bytes=" + std::to_string(2 * 1024 * 1024), std::string("/endless")}) {
         const HttpResponse big = response(fetch(get(server->url(path))));
         EXPECT_EQ(big.status, 200) << path;
         EXPECT_EQ(big.body.size(), HttpClient::maxBodyBytes) << path;
@@ -169,7 +169,9 @@ TEST_F(QtHttpClientTest, RedirectsAreFollowedOnlyOverHttpsToAllowedHostsAtMostTh
          "to plain http"},
         {server->url("/redirect?to=" + to(server->localhostURL("/feed?build=16"))), self, false,
          "to another host"},
-        {server->url("/redirect?to=" + to(server->url("/feed?build=17"))), {}, false,
+        {server->url("/redirect?to=" + to(server->url("/feed?build=17"))),
+         {},
+         false,
          "no host allowed"},
     };
     for (const Case& c : cases) {
@@ -181,8 +183,8 @@ TEST_F(QtHttpClientTest, RedirectsAreFollowedOnlyOverHttpsToAllowedHostsAtMostTh
         }
     }
     // Nothing was sent where the rules refused to go.
-    for (const char* refused : {"/feed?build=14", "/feed?build=15", "/feed?build=16",
-                                "/feed?build=17"}) {
+    for (const char* refused :
+         {"/feed?build=14", "/feed?build=15", "/feed?build=16", "/feed?build=17"}) {
         EXPECT_TRUE(server->requestsTo(refused).empty()) << refused;
     }
     EXPECT_EQ(server->requestsTo("/feed?build=13").size(), 1u);
@@ -190,10 +192,10 @@ TEST_F(QtHttpClientTest, RedirectsAreFollowedOnlyOverHttpsToAllowedHostsAtMostTh
 
 TEST_F(QtHttpClientTest, APostRedirectedBy307IsRepeatedAndBy303BecomesAGet) {
     const auto post = [&](const std::string& status, const std::string& target) {
-        HttpRequest r = get(server->url("/redirect?status=" + status + "&to=" +
-                                        QUrl::toPercentEncoding(QString::fromStdString(target))
-                                            .toStdString()),
-                            {"127.0.0.1"});
+        HttpRequest r =
+            get(server->url("/redirect?status=" + status + "&to=" +
+                            QUrl::toPercentEncoding(QString::fromStdString(target)).toStdString()),
+                {"127.0.0.1"});
         r.method = HttpRequest::Method::post;
         r.headers = {{"Content-Type", "application/json"}};
         r.body = "{\"n\":" + status + "}";
@@ -244,8 +246,8 @@ TEST_F(QtHttpClientTest, FailureDescriptionsNameNoURLProxyOrCredential) {
 
     // A proxy that cannot be reached (Qt never proxies loopback, so the target is elsewhere).
     const QNetworkProxy before = QNetworkProxy::applicationProxy();
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1,
-                                                     "proxy-user", "proxy-secret"));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1, "proxy-user", "proxy-secret"));
     HttpRequest throughProxy = get("https://192.0.2.1/secret-path");
     throughProxy.timeout = 5;
     const HttpResult viaProxy = fetch(throughProxy);

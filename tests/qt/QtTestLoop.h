@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -70,13 +69,14 @@ public:
     Cancellable repeating(Seconds interval, std::function<void()> work) override {
         Cancellable handle = Cancellable::make();
         auto* timer = new QTimer(&context_);
-        QObject::connect(timer, &QTimer::timeout, &context_, [timer, handle, work = std::move(work)] {
-            if (handle.isCancelled()) {
-                timer->deleteLater();
-                return;
-            }
-            work();
-        });
+        QObject::connect(timer, &QTimer::timeout, &context_,
+                         [timer, handle, work = std::move(work)] {
+                             if (handle.isCancelled()) {
+                                 timer->deleteLater();
+                                 return;
+                             }
+                             work();
+                         });
         timer->start(milliseconds(interval));
         return handle;
     }

@@ -12,10 +12,8 @@
 
 #include <QTemporaryDir>
 #include <QUrl>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace trevlin::testing {
 namespace {
@@ -89,8 +87,8 @@ protected:
         model.setMessage(message);
         model.setEmail("me@example.com");
         model.send();
-        EXPECT_TRUE(runLoopUntil(
-            [&] { return model.phase() != ReportIssueModel::Phase::sending; }, 30));
+        EXPECT_TRUE(
+            runLoopUntil([&] { return model.phase() != ReportIssueModel::Phase::sending; }, 30));
     }
 
     static inline HttpsTestServer* server = nullptr;
@@ -165,9 +163,11 @@ TEST_F(OverHttps, EveryHostileAnswerEndsInItsLogLineAndCouldNotCheck) {
         {server->url("/status/500"), "Trevlin: update check got HTTP status 500"},
         {server->url("/status/404"), "Trevlin: update check got HTTP status 404"},
         {server->url("/slow?seconds=20"), failed + "The request timed out.", 1},
-        {server->url("/redirect?to=" + percentEncoded(server->httpURL("/feed?build=101&case=refused"))),
+        {server->url("/redirect?to=" +
+                     percentEncoded(server->httpURL("/feed?build=101&case=refused"))),
          failed + "The server redirected to a location that is not allowed."},
-        {server->url("/redirect?to=" + percentEncoded(server->localhostURL("/feed?build=101&case=refused"))),
+        {server->url("/redirect?to=" +
+                     percentEncoded(server->localhostURL("/feed?build=101&case=refused"))),
          failed + "The server redirected to a location that is not allowed."},
         {server->wrongNameURL("/feed?build=101&case=refused"),
          failed + "A secure connection to the server could not be made."},
@@ -186,8 +186,7 @@ TEST_F(OverHttps, EveryHostileAnswerEndsInItsLogLineAndCouldNotCheck) {
             EXPECT_EQ(runCheck(*updates, manual), std::vector<std::string>{c.line});
             if (manual) {
                 ASSERT_EQ(alerts.alerts.size(), 1u);
-                EXPECT_EQ(alerts.alerts[0].message,
-                          "Couldn't check for updates. Try again later.");
+                EXPECT_EQ(alerts.alerts[0].message, "Couldn't check for updates. Try again later.");
                 EXPECT_FALSE(SettingKeys::updateLastCheck.read(*defaults).has_value());
             } else {
                 EXPECT_TRUE(alerts.alerts.empty());
@@ -212,9 +211,10 @@ TEST_F(OverHttps, AReportArrivesWithExactlyItsMethodHeadersAndBody) {
     const auto& report = received[0];
     EXPECT_EQ(report.method, "POST");
     EXPECT_EQ(report.header("Content-Type"), "application/json");
-    EXPECT_EQ(report.body, "{\"appVersion\":\"1.2.3\",\"build\":\"42\",\"email\":\"me@example.com\","
-                           "\"message\":\"It broke \xE2\x80\x94 \\\"twice\\\"\","
-                           "\"osVersion\":\"Debian GNU/Linux 12\"}");
+    EXPECT_EQ(report.body,
+              "{\"appVersion\":\"1.2.3\",\"build\":\"42\",\"email\":\"me@example.com\","
+              "\"message\":\"It broke \xE2\x80\x94 \\\"twice\\\"\","
+              "\"osVersion\":\"Debian GNU/Linux 12\"}");
     EXPECT_EQ(report.header("Cookie"), std::nullopt);
     EXPECT_EQ(report.header("Authorization"), std::nullopt);
 }
@@ -254,18 +254,24 @@ TEST_F(OverHttps, FailedReportsKeepTheTextAndExplain) {
     const Case cases[] = {
         {server->url("/report?status=413"),
          "This report is too large to send. Please shorten it, or email " + support + ".",
-         {"Trevlin: issue report not sent (HTTP status 413)"}, true},
-        {server->url("/report?status=503"), retry,
-         {"Trevlin: issue report not sent (HTTP status 503)"}, true},
-        {server->wrongNameURL("/report?case=refused-wrong-name"), retry,
+         {"Trevlin: issue report not sent (HTTP status 413)"},
+         true},
+        {server->url("/report?status=503"),
+         retry,
+         {"Trevlin: issue report not sent (HTTP status 503)"},
+         true},
+        {server->wrongNameURL("/report?case=refused-wrong-name"),
+         retry,
          {"Trevlin: issue report request failed: A secure connection to the server could not be "
           "made.",
           "Trevlin: issue report not sent (HTTP status none)"},
          false},
-        {server->url("/slow?seconds=20"), retry,
+        {server->url("/slow?seconds=20"),
+         retry,
          {"Trevlin: issue report request failed: The request timed out.",
           "Trevlin: issue report not sent (HTTP status none)"},
-         false, 1},
+         false,
+         1},
         {server->url("/redirect?status=307&to=" +
                      percentEncoded(server->localhostURL("/report?case=refused-foreign"))),
          retry,
@@ -291,7 +297,8 @@ TEST_F(OverHttps, FailedReportsKeepTheTextAndExplain) {
         EXPECT_EQ(model->sentTimes().size(), c.recorded ? 1u : 0u);
     }
     for (const auto& r : server->requestsTo("/report?case=refused")) {
-        ADD_FAILURE() << "reached a refused host: " << r.path << " " << r.header("Host").value_or("");
+        ADD_FAILURE() << "reached a refused host: " << r.path << " "
+                      << r.header("Host").value_or("");
     }
 }
 

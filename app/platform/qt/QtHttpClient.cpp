@@ -14,7 +14,6 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
-
 #include <algorithm>
 #include <optional>
 
@@ -55,8 +54,8 @@ struct Pending {
 
 bool isWebURL(const QUrl& url, bool httpsOnly) {
     const QString scheme = url.scheme().toLower();
-    const bool schemeAllowed = scheme == QLatin1String("https") ||
-                               (!httpsOnly && scheme == QLatin1String("http"));
+    const bool schemeAllowed =
+        scheme == QLatin1String("https") || (!httpsOnly && scheme == QLatin1String("http"));
     return url.isValid() && !url.isRelative() && schemeAllowed && !url.host().isEmpty() &&
            url.userInfo().isEmpty();
 }
@@ -152,8 +151,7 @@ struct QtHttpClient::Impl {
         QNetworkRequest q(p->url);
         q.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
-        q.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                       QNetworkRequest::AlwaysNetwork);
+        q.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         q.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         q.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -162,10 +160,9 @@ struct QtHttpClient::Impl {
         for (const auto& [name, value] : p->headers) {
             q.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
         }
-        QNetworkReply* reply =
-            p->method == HttpRequest::Method::post
-                ? manager.post(q, QByteArray::fromStdString(p->requestBody))
-                : manager.get(q);
+        QNetworkReply* reply = p->method == HttpRequest::Method::post
+                                   ? manager.post(q, QByteArray::fromStdString(p->requestBody))
+                                   : manager.get(q);
         p->reply = reply;
         p->body.clear();
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, p] { readyRead(p); });
@@ -184,8 +181,8 @@ struct QtHttpClient::Impl {
         const auto error = reply->error();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(error) || !status.isValid()) {
-            return complete(p, failure(error == QNetworkReply::NoError ? HttpError::other
-                                                                       : errorOf(error)));
+            return complete(
+                p, failure(error == QNetworkReply::NoError ? HttpError::other : errorOf(error)));
         }
         const int code = status.toInt();
         const QByteArray location = reply->rawHeader("Location");
@@ -200,10 +197,10 @@ struct QtHttpClient::Impl {
     void redirect(const std::shared_ptr<Pending>& p, int status, const QByteArray& location) {
         const QUrl target = p->url.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
         const std::string host = target.host().toLower().toStdString();
-        const bool allowed =
-            ++p->redirects <= HttpClient::maxRedirects && isWebURL(target, /*httpsOnly=*/true) &&
-            std::find(p->redirectHosts.begin(), p->redirectHosts.end(), host) !=
-                p->redirectHosts.end();
+        const bool allowed = ++p->redirects <= HttpClient::maxRedirects &&
+                             isWebURL(target, /*httpsOnly=*/true) &&
+                             std::find(p->redirectHosts.begin(), p->redirectHosts.end(), host) !=
+                                 p->redirectHosts.end();
         if (!allowed) return complete(p, failure(HttpError::redirectRefused));
         release(*p);
         p->url = target;
