@@ -3,9 +3,10 @@
 //
 // The manager is set up as an ephemeral session: no cache, a cookie jar that neither keeps nor
 // gives out cookies, no authentication handlers (a server or proxy asking for credentials gets
-// none, and the request ends with its 401 or 407), and nothing reused between requests. TLS
-// verification stays on with the system's trust store; the only addition is the optional set of
-// CA certificates in the options, which the tests use for their own CA.
+// none, and the request ends with its 401 or 407), no HSTS store; only open connections are
+// reused. TLS verification stays on with the system's trust store; the only addition is the
+// optional set of CA certificates in the options, which the tests use for their own CA.
+// Redirects are followed here, not by Qt, so each target is checked before anything is sent.
 #pragma once
 
 #include "platform/HttpClient.h"
