@@ -58,14 +58,13 @@ def make_certificates(folder):
             "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=folder)
     for name, alt in (("good", "IP:127.0.0.1,DNS:localhost"), ("wrong", "DNS:wrong.example")):
-        with open(os.path.join(folder, name + ".ext"), "w") as ext:
-            ext.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\n"
-                      "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n" % alt)
-        openssl("req", *ec, "-keyout", name + ".key", "-out", name + ".csr",
-                "-subj", "/CN=" + alt.split(",")[0].split(":")[1], cwd=folder)
-        openssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                "-set_serial", str(int.from_bytes(os.urandom(8), "big")), "-days", "2",
-                "-extfile", name + ".ext", "-out", name + ".pem", cwd=folder)
+        openssl("req", "-x509", *ec, "-keyout", name + ".key", "-out", name + ".pem",
+                "-CA", "ca.pem", "-CAkey", "ca.key", "-days", "2",
+                "-subj", "/CN=" + alt.split(",")[0].split(":")[1],
+                "-addext", "subjectAltName=" + alt,
+                "-addext", "basicConstraints=CA:FALSE",
+                "-addext", "keyUsage=critical,digitalSignature",
+                "-addext", "extendedKeyUsage=serverAuth", cwd=folder)
     return os.path.join(folder, "ca.pem")
 
 
