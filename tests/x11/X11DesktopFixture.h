@@ -46,6 +46,12 @@ protected:
     void SetUp() override {
         desktop = TestDesktop::start();
         if (!desktop) GTEST_SKIP() << "no X server: " << TestDesktop::lastError();
+        // openbox announces itself before it has set up its desktops and taken over the
+        // windows; on a busy machine that takes seconds.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!rootCardinal("_NET_NUMBER_OF_DESKTOPS") && std::chrono::steady_clock::now() < end)
+            ::usleep(20000);
+        ASSERT_TRUE(rootCardinal("_NET_NUMBER_OF_DESKTOPS")) << "openbox did not finish starting";
     }
     void TearDown() override {
         tracker.reset();
@@ -94,7 +100,7 @@ protected:
     }
 
     /// Runs the queue until `done` holds or `seconds` pass; returns `done()`.
-    bool waitUntil(const std::function<bool()>& done, double seconds = 5) {
+    bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -154,11 +154,12 @@ std::string open(const std::string& name, const std::vector<std::string>& args) 
     std::replace(cls.begin(), cls.end(), ',', '\0');
     cls.push_back('\0');
     setString(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, cls);
-    if (opts["pid"] != "none")
+    auto given = [&](const char* key) { return opts.count(key) > 0; };
+    if (!given("pid") || opts["pid"] != "none")
         setCardinals(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
                      {opts.count("pid") ? static_cast<std::uint32_t>(std::stoul(opts["pid"]))
                                         : static_cast<std::uint32_t>(getpid())});
-    if (opts["machine"] != "none")
+    if (!given("machine") || opts["machine"] != "none")
         setString(w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING,
                   opts.count("machine") ? opts["machine"] : hostName());
     for (const char* key : {"leader", "transient"}) {
@@ -305,6 +306,8 @@ int main() {
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&it);
     screen = it.data;
+    // Turns on BIG-REQUESTS, so that big icons and titles fit in one request.
+    xcb_get_maximum_request_length(c);
     std::cout << "ready " << getpid() << std::endl;
 
     std::string buffer;
@@ -323,7 +326,12 @@ int main() {
                 const std::string line = buffer.substr(0, end);
                 buffer.erase(0, end + 1);
                 if (line == "exit") return 0;
-                const std::string answer = command(line);
+                std::string answer;
+                try {
+                    answer = command(line);
+                } catch (const std::exception& e) {
+                    answer = std::string("error ") + e.what();
+                }
                 xcb_flush(c);
                 if (!answer.empty()) std::cout << answer << std::endl;
             }

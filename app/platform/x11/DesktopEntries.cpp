@@ -188,8 +188,11 @@ const DesktopEntry* DesktopEntries::match(std::string_view instance, std::string
                               (!instance.empty() && equalsIgnoringCase(s, instance)));
     };
     for (const auto& e : entries_) {
+        // Also the file's own name without a vendor folder ("kde-dolphin" from kde/dolphin) and
+        // the last part of a reverse-domain id ("gedit" of "org.gnome.gedit").
+        const std::string stem = e.path.stem().string();
         const auto dot = e.id.rfind('.');
-        if (namedLoosely(e.id) ||
+        if (namedLoosely(e.id) || namedLoosely(stem) ||
             (dot != std::string::npos && namedLoosely(std::string_view(e.id).substr(dot + 1))))
             return &e;
     }

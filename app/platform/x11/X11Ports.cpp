@@ -203,6 +203,7 @@ std::optional<std::vector<WindowListEntry>> X11WindowServer::windowList() {
 }
 
 std::vector<DisplaySpaces> X11WindowServer::displaySpaces() {
+    session_->pump();
     const auto current = session_->currentDesktop();
     const auto count = session_->desktopCount();
     if (!current && !count) return {};

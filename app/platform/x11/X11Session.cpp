@@ -123,10 +123,12 @@ bool X11Session::start(std::string* error) {
     for (xcb_atom_t p : {atoms_._NET_CURRENT_DESKTOP, atoms_._NET_NUMBER_OF_DESKTOPS,
                          atoms_._NET_ACTIVE_WINDOW})
         dirtyRoot_.insert(p);
+    // What was there before us is the starting state, not news.
+    quiet_ = true;
     readClientList();
     refreshDirty();
     refreshGeometry();
-    // Nothing to report for what was there before us; start from a quiet state.
+    quiet_ = false;
     for (auto& [id, w] : clients_)
         w.reportedMinimized = isMinimized(w);
 
@@ -279,6 +281,7 @@ void X11Session::refreshDirty() {
             emitAx(windowElement(p.window), windowElement(p.window), ax::titleChanged);
         if (p.property == atoms_._NET_FRAME_EXTENTS) it->second.geometryStale = true;
     }
+    if (!pending.empty()) flushSoon();
     if (newActive) setActive(*newActive);
     if (currentDesktop_ != oldDesktop && oldDesktop)
         emitWorkspace(WorkspaceEvent::Kind::activeSpaceChanged, std::nullopt);
@@ -319,6 +322,7 @@ void X11Session::readClientList() {
                                      [&](xcb_window_t id) { return !clients_.count(id); }),
                       clientList_.end());
     clientList_.erase(std::unique(clientList_.begin(), clientList_.end()), clientList_.end());
+    flushSoon();
 }
 
 void X11Session::discover(const std::vector<xcb_window_t>& windows) {
@@ -451,6 +455,7 @@ void X11Session::refreshGeometry() {
         std::free(g);
         std::free(o);
     }
+    if (!pending.empty()) flushSoon();
 }
 
 void X11Session::setActive(xcb_window_t window) {
@@ -626,9 +631,14 @@ void X11Session::flushSoon() {
     if (c_) xcb_flush(c_);
     // Replies we waited for may have brought events into xcb's queue without the descriptor
     // turning readable again; look at them on the next turn of the queue.
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
     std::weak_ptr<X11Session> weak = weak_from_this();
     queue_.async([weak] {
-        if (auto self = weak.lock()) self->pump();
+        auto self = weak.lock();
+        if (!self) return;
+        self->pumpScheduled_ = false;
+        self->pump();
     });
 }
 
@@ -832,6 +842,7 @@ Cancellable X11Session::subscribeWorkspace(std::function<void(const WorkspaceEve
 }
 
 void X11Session::emitWorkspace(WorkspaceEvent::Kind kind, std::optional<RunningApplication> app) {
+    if (quiet_) return;
     WorkspaceEvent event{kind, std::move(app)};
     std::weak_ptr<X11Session> weak = weak_from_this();
     queue_.async([weak, event] {
@@ -846,7 +857,7 @@ void X11Session::emitWorkspace(WorkspaceEvent::Kind kind, std::optional<RunningA
 }
 
 void X11Session::emitAx(Element subscribedOn, Element element, std::string_view name) {
-    if (axSink_) axSink_(subscribedOn, element, name);
+    if (axSink_ && !quiet_) axSink_(subscribedOn, element, name);
 }
 
 } // namespace trevlin::x11

@@ -150,6 +150,8 @@ private:
     Atoms atoms_;
     Cancellable watch_;
     bool reportedLoss_ = false;
+    bool pumpScheduled_ = false;
+    bool quiet_ = false; // while reading the state at start
     std::deque<xcb_generic_event_t*> held_; // events read while waiting for a timestamp
     xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
 
