@@ -20,7 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Live heap bytes, for the memory figure.
+// Live heap bytes, for the memory figure. The replacements pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long long> liveBytes{0};
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
