@@ -22,7 +22,10 @@ TEST_F(X11DesktopTest, SnapshotFollowsRealFocusChangesInMostRecentlyUsedOrder) {
     const auto e2 = editor.open("e2", "title=Editor\\stwo");
     const auto v1 = viewer.open("v1", "title=Viewer");
     startTracker();
-    ASSERT_TRUE(waitUntil([&] { return snapshot().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = snapshot();
+        return find(items, e1) && find(items, e2) && find(items, v1);
+    }));
 
     // Real focus changes, as a taskbar makes them: v1, then e1, then e2's app-mate e2.
     for (auto [who, name, id] : {std::tuple{&viewer, "v1", v1}, std::tuple{&editor, "e1", e1},
