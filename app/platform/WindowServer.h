@@ -46,8 +46,9 @@ class WindowServer {
 public:
     virtual ~WindowServer() = default;
 
-    /// Every window the server knows, on screen or not, front to back. Empty on failure.
-    virtual std::vector<WindowListEntry> windowList() = 0;
+    /// Every window the server knows, on screen or not, front to back. Empty (no list at all) when
+    /// the list could not be read, so that a failed read never reads as "no windows".
+    virtual std::optional<std::vector<WindowListEntry>> windowList() = 0;
     /// One entry per display. Empty on failure.
     virtual std::vector<DisplaySpaces> displaySpaces() = 0;
     /// The Spaces a window belongs to; empty for none or on failure.

@@ -285,13 +285,16 @@ void WindowTracker::ownWindowUsed(const OwnWindow& window) {
 // MARK: - Snapshot
 
 ServerWindowMap WindowTracker::prune() {
-    ServerWindowMap serverWindows(platform_.windowServer.windowList());
+    const std::optional<std::vector<WindowListEntry>> list = platform_.windowServer.windowList();
+    ServerWindowMap serverWindows(list ? *list : std::vector<WindowListEntry>{});
 
     // Closed windows whose destruction notice we missed. Tracked windows and server entries are
-    // both in window-number order, so one walk covers the two.
+    // both in window-number order, so one walk covers the two. A list that could not be read
+    // says nothing about any window: forgetting them all would give every window a new order
+    // and recency once the list reads again.
     const std::vector<ServerWindowMap::Entry>& listed = serverWindows.entries();
     auto server = listed.begin();
-    for (auto it = windows_.begin(); it != windows_.end();) {
+    for (auto it = windows_.begin(); list && it != windows_.end();) {
         while (server != listed.end() && server->first < it->first)
             ++server;
         if (server != listed.end() && server->first == it->first) {

@@ -22,7 +22,9 @@ using Trace = std::vector<std::string>;
 class TracingWindowServer final : public WindowServer {
 public:
     TracingWindowServer(WindowServer& inner, Trace& trace) : inner_(inner), trace_(trace) {}
-    std::vector<WindowListEntry> windowList() override { return inner_.windowList(); }
+    std::optional<std::vector<WindowListEntry>> windowList() override {
+        return inner_.windowList();
+    }
     std::vector<DisplaySpaces> displaySpaces() override { return inner_.displaySpaces(); }
     std::vector<SpaceId> spacesOfWindow(WindowNumber w) override {
         return inner_.spacesOfWindow(w);

@@ -33,7 +33,7 @@ TEST(SimOwnWindows, ClosedOwnWindowsAreOrderedOutAndComeBackKey) {
     EXPECT_TRUE(desktop.ownWindows().performClose(preferences.number()));
     EXPECT_TRUE(preferences.exists()) << "ordered out, not destroyed";
     EXPECT_FALSE(desktop.ownWindows().windows()[0].isVisible);
-    EXPECT_FALSE(desktop.windowServer().windowList().back().isOnscreen.value_or(true));
+    EXPECT_FALSE(desktop.windowServer().windowList()->back().isOnscreen.value_or(true));
 
     // Activate Trevlin, then bring the window back: it becomes key and subscribers hear of it.
     EXPECT_TRUE(desktop.workspace().activate(self.pid(), true));

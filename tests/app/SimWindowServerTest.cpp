@@ -73,7 +73,7 @@ TEST(SimActivation, FrontProcessKeyRecordsAndRaiseEachDoTheirPart) {
         EXPECT_EQ(s.safari.isFrontmost(), c.safariFrontmost);
         EXPECT_EQ(s.docs.isKey(), c.docsKey);
         EXPECT_EQ(s.docs.isMain(), c.docsMain);
-        EXPECT_EQ(s.desktop.windowServer().windowList().front().number, s.docs.number())
+        EXPECT_EQ(s.desktop.windowServer().windowList()->front().number, s.docs.number())
             << "Docs is the frontmost window";
     }
 }
@@ -194,7 +194,7 @@ TEST(SimWorkspace, QuitCanBeRefusedAndAVanishedAppSendsNoNotification) {
     desktop.settle();
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(desktop.workspace().application(crashy.pid())->isTerminated);
-    EXPECT_TRUE(desktop.windowServer().windowList().empty());
+    EXPECT_TRUE(desktop.windowServer().windowList()->empty());
     EXPECT_FALSE(window.exists());
     EXPECT_FALSE(desktop.workspace().terminate(desktop.own().pid())) << "not through this port";
 }
@@ -217,7 +217,7 @@ TEST(SimWindowServer, WindowListReportsEveryWindowWithItsServerFacts) {
     auto docked = safari.window("Docked", {.minimized = true});
     auto& server = desktop.windowServer();
 
-    auto list = server.windowList();
+    auto list = server.windowList().value_or(std::vector<WindowListEntry>{});
     ASSERT_EQ(list.size(), 3u);
     const auto& entry = list.back(); // the palette opened first, so it is furthest back
     EXPECT_EQ(entry.number, palette.number());
@@ -229,19 +229,19 @@ TEST(SimWindowServer, WindowListReportsEveryWindowWithItsServerFacts) {
     EXPECT_EQ(list[0].isOnscreen, false) << "minimized";
     EXPECT_EQ(list[1].isOnscreen, false) << "on another Space";
     safari.hide();
-    EXPECT_EQ(server.windowList().back().isOnscreen, false) << "app hidden";
+    EXPECT_EQ(server.windowList()->back().isOnscreen, false) << "app hidden";
 
     EXPECT_EQ(server.spacesOfWindow(away.number()), (std::vector<SpaceId>{3}));
     EXPECT_EQ(server.displaySpaces(),
               (std::vector<DisplaySpaces>{{"Built-in Display", 1, {1, 2, 3}}}));
 
     docked.omitFromWindowList();
-    EXPECT_EQ(server.windowList().size(), 2u);
+    EXPECT_EQ(server.windowList()->size(), 2u);
     desktop.failSpaceQueries();
     EXPECT_TRUE(server.displaySpaces().empty());
     EXPECT_TRUE(server.spacesOfWindow(away.number()).empty());
     desktop.failWindowList();
-    EXPECT_TRUE(server.windowList().empty());
+    EXPECT_FALSE(server.windowList().has_value()) << "a failed read is not an empty list";
 }
 
 TEST(SimWindowServer, WindowNumberOfAnElementAndItsFaults) {

@@ -28,9 +28,9 @@ public:
     std::function<void(std::vector<WindowListEntry>&)> editList;
     std::function<void(WindowNumber)> beforeSpacesQuery;
 
-    std::vector<WindowListEntry> windowList() override {
+    std::optional<std::vector<WindowListEntry>> windowList() override {
         auto list = inner_.windowList();
-        if (editList) editList(list);
+        if (list && editList) editList(*list);
         return list;
     }
     std::vector<DisplaySpaces> displaySpaces() override { return inner_.displaySpaces(); }

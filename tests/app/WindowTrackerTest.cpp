@@ -477,10 +477,17 @@ TEST_F(TrackerTest, UnreadableWindowServerCountsAsEmpty) {
     EXPECT_TRUE(items[0].isOnVisibleSpace);
     (void)there;
 
-    // Without a window list there are no windows, only the app.
+    // Without a window list there are no windows, only the app; but a failed read is not "every
+    // window closed": the tracker keeps them, with their stamps, for when the list reads again.
+    desktop.failSpaceQueries(false);
+    const std::int64_t hereOrder = find(snapshot(), windowId(here))->order;
     desktop.failWindowList();
     EXPECT_THAT(ids(snapshot()), ElementsAre(appId(app)));
-    EXPECT_TRUE(tracker->windows().empty());
+    EXPECT_EQ(tracker->windows().size(), 2u);
+    desktop.failWindowList(false);
+    const auto again = snapshot();
+    ASSERT_NE(find(again, windowId(here)), nullptr);
+    EXPECT_EQ(find(again, windowId(here))->order, hereOrder);
 }
 
 TEST_F(TrackerTest, TrackerGoneBeforeItsCallbacksIsHarmless) {

@@ -279,9 +279,9 @@ bool SimAccessibility::isProcessTrustedPrompting() {
 
 // --- Window server -----------------------------------------------------------------------------
 
-std::vector<WindowListEntry> SimWindowServer::windowList() {
+std::optional<std::vector<WindowListEntry>> SimWindowServer::windowList() {
+    if (s_.windowListFails) return std::nullopt;
     std::vector<WindowListEntry> list;
-    if (s_.windowListFails) return list;
     for (auto number : s_.zOrder) {
         const auto* w = s_.window(number);
         if (!w || w->omittedFromList) continue;

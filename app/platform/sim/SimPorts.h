@@ -39,7 +39,7 @@ private:
 class SimWindowServer final : public WindowServer {
 public:
     explicit SimWindowServer(SimState& s) : s_(s) {}
-    std::vector<WindowListEntry> windowList() override;
+    std::optional<std::vector<WindowListEntry>> windowList() override;
     std::vector<DisplaySpaces> displaySpaces() override;
     std::vector<SpaceId> spacesOfWindow(WindowNumber window) override;
     std::optional<WindowNumber> windowNumber(Element window) override;

@@ -1,0 +1,273 @@
+// The window tracker on a real X server: Xvfb with openbox, apps played by trevlin-x11client.
+#include "X11DesktopFixture.h"
+
+#include "tracking/WindowDump.h"
+#include "trevlin/SettingKeys.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace trevlin::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST_F(X11DesktopTest, SnapshotFollowsRealFocusChangesInMostRecentlyUsedOrder) {
+    auto& editor = client();
+    auto& viewer = client();
+    const auto e1 = editor.open("e1", "title=Editor\\sone");
+    const auto e2 = editor.open("e2", "title=Editor\\stwo");
+    const auto v1 = viewer.open("v1", "title=Viewer");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = snapshot();
+        return find(items, e1) && find(items, e2) && find(items, v1);
+    }));
+
+    // Real focus changes, as a taskbar makes them: v1, then e1, then e2's app-mate e2.
+    for (auto [who, name, id] : {std::tuple{&viewer, "v1", v1}, std::tuple{&editor, "e1", e1},
+                                 std::tuple{&editor, "e2", e2}}) {
+        who->send(std::string("activate ") + name);
+        ASSERT_TRUE(waitUntil([&] { return activeWindow() == id; })) << name;
+        settle(0.1);
+    }
+    auto items = snapshot();
+    EXPECT_THAT(recent(items), ElementsAre(e2, e1, v1));
+    EXPECT_EQ(find(items, e2)->title, "Editor two");
+    EXPECT_EQ(find(items, e1)->pid, editor.pid()) << "grouped by _NET_WM_PID";
+    EXPECT_EQ(find(items, v1)->pid, viewer.pid());
+    EXPECT_TRUE(find(items, e2)->isActiveApp);
+    EXPECT_FALSE(find(items, v1)->isActiveApp);
+    EXPECT_EQ(find(items, e1)->appOrder, find(items, e2)->appOrder);
+
+    // A title change arrives by notification.
+    editor.send("title e1 Renamed\\sdocument");
+    EXPECT_TRUE(waitUntil([&] { return find(snapshot(), e1)->title == "Renamed document"; }));
+}
+
+TEST_F(X11DesktopTest, ListsWindowsOnOtherDesktopsMinimizedAndOfAppsWithOrWithoutDesktopFiles) {
+    desktopFile("org.example.Paint", "[Desktop Entry]\nType=Application\nName=Paint Studio\n"
+                                     "Exec=paint %F\nStartupWMClass=PaintStudio\nIcon=paint\n");
+    auto& paint = client();
+    auto& plain = client();
+    const auto canvas = paint.open("canvas", "class=paint,PaintStudio");
+    const auto away = plain.open("away", "class=plain,PlainTool desktop=2");
+    const auto docked = plain.open("docked", "class=plain,PlainTool minimized");
+    const auto tiny = plain.open("tiny", "class=plain,PlainTool size=40x20");
+    const auto tip = plain.open("tip", "class=plain,PlainTool type=tooltip");
+    const auto skipped = plain.open("skipped", "class=plain,PlainTool state=skip_taskbar");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return find(snapshot(), docked) && find(snapshot(), away); }));
+
+    const auto items = snapshot();
+    EXPECT_EQ(find(items, canvas)->appName, "Paint Studio");
+    EXPECT_EQ(find(items, canvas)->appID, "org.example.Paint") << "the desktop file id";
+    EXPECT_EQ(find(items, away)->appName, "PlainTool") << "no desktop file: WM_CLASS";
+    EXPECT_EQ(find(items, away)->appID, "PlainTool");
+    EXPECT_FALSE(find(items, away)->isOnVisibleSpace);
+    EXPECT_TRUE(find(items, canvas)->isOnVisibleSpace);
+    EXPECT_TRUE(find(items, docked)->isMinimized);
+    EXPECT_FALSE(find(items, away)->isMinimized);
+    EXPECT_EQ(find(items, tiny), nullptr) << "too small";
+    EXPECT_EQ(find(items, tip), nullptr) << "tooltips are not windows one switches to";
+    EXPECT_EQ(find(items, skipped), nullptr) << "kept off the taskbar";
+
+    // The app's window list spans every desktop.
+    auto& access = x11->accessibility();
+    auto windows = access.elements(access.applicationElement(plain.pid()), ax::windows);
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(windows->size(), 5u);
+}
+
+TEST_F(X11DesktopTest, ActivationReachesOtherDesktopsMinimizedWindowsAndOtherApps) {
+    auto& one = client();
+    auto& two = client();
+    const auto here = one.open("here");
+    const auto away = one.open("away", "desktop=2");
+    const auto docked = two.open("docked", "minimized");
+    const auto other = two.open("other");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return find(snapshot(), away) && find(snapshot(), docked); }));
+    ASSERT_EQ(currentDesktop(), 0u);
+
+    struct Case {
+        const char* what;
+        std::uint32_t window;
+        std::uint32_t desktopAfter;
+    };
+    for (const Case& c : {Case{"another desktop", away, 2}, Case{"minimized", docked, 0},
+                          Case{"another app", other, 0}, Case{"back here", here, 0}}) {
+        SCOPED_TRACE(c.what);
+        const SwitcherItem item = *find(snapshot(), c.window);
+        tracker->activate(item);
+        EXPECT_TRUE(waitUntil([&] { return activeWindow() == c.window; }))
+            << "active " << activeWindow();
+        EXPECT_EQ(currentDesktop(), c.desktopAfter);
+        EXPECT_FALSE(isIconic(c.window));
+        settle(0.1);
+        EXPECT_EQ(recent(snapshot()).front(), c.window) << "the most recent at once";
+    }
+    EXPECT_FALSE(find(snapshot(), docked)->isMinimized);
+}
+
+TEST_F(X11DesktopTest, PanelActionsActOnTheRightWindows) {
+    auto& app = client();
+    auto& bystander = client();
+    const auto keep = app.open("keep");
+    const auto closing = app.open("closing");
+    const auto other = bystander.open("other");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return snapshot().size() == 3; }));
+
+    tracker->close(*find(snapshot(), closing));
+    EXPECT_TRUE(waitUntil([&] { return find(snapshot(), closing) == nullptr; }));
+    app.send("sync");
+    EXPECT_THAT(app.closed(), ElementsAre("closing"));
+
+    tracker->toggleMinimized(*find(snapshot(), keep));
+    EXPECT_TRUE(waitUntil([&] { return find(snapshot(), keep)->isMinimized; }));
+    EXPECT_FALSE(isIconic(other));
+    tracker->toggleMinimized(*find(snapshot(), keep));
+    EXPECT_TRUE(waitUntil([&] { return !find(snapshot(), keep)->isMinimized; }));
+
+    // Hide: every window minimized by us, reported as a hidden app rather than minimized
+    // windows; showing it brings them back.
+    tracker->toggleHidden(*find(snapshot(), keep));
+    EXPECT_TRUE(waitUntil([&] { return isIconic(keep); }));
+    auto hidden = *find(snapshot(), keep);
+    EXPECT_TRUE(hidden.isAppHidden);
+    EXPECT_FALSE(hidden.isMinimized);
+    EXPECT_FALSE(find(snapshot(), other)->isAppHidden);
+    tracker->toggleHidden(hidden);
+    EXPECT_TRUE(waitUntil([&] { return !isIconic(keep); }));
+    EXPECT_FALSE(find(snapshot(), keep)->isAppHidden);
+}
+
+TEST_F(X11DesktopTest, QuitClosesEveryWindowThenEndsALingeringProcessButNeverOneStillAsking) {
+    connect(/*quitGrace=*/1.0);
+    auto& lingering = client(); // closes its windows but keeps running
+    auto& asking = client();    // keeps a window open ("save changes?")
+    lingering.open("a");
+    lingering.open("b");
+    const auto stubborn = asking.open("stubborn", "refuse-close");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return snapshot().size() == 3; }));
+
+    tracker->quit(*find(snapshot(), stubborn));
+    for (const auto& item : snapshot())
+        if (item.pid == lingering.pid()) {
+            tracker->quit(item);
+            break;
+        }
+    EXPECT_TRUE(waitUntil([&] { return !lingering.isRunning(); }));
+    EXPECT_EQ(lingering.exitSignal(), SIGTERM);
+    settle(1.5);
+    EXPECT_TRUE(asking.isRunning()) << "a process still showing a window gets no signal";
+    EXPECT_NE(find(snapshot(), stubborn), nullptr);
+}
+
+TEST_F(X11DesktopTest, OddPropertiesAreNoInformationAndNothingBreaks) {
+    auto& odd = client();
+    const auto latin = odd.open("latin", "wmname=Caf\\xe9");
+    const auto invalid = odd.open("invalid", "title=ok\\xff\\xc0\\x80end");
+    const auto huge = odd.open("huge");
+    odd.send("bigtitle huge 1000000");
+    const auto pidless = odd.open("pidless", "pid=0 class=nopid,NoPid");
+    const auto remote = odd.open("remote", "machine=elsewhere.example class=far,Far");
+    odd.send("prop invalid _NET_WM_DESKTOP STRING 8 41");
+    odd.send("prop invalid _NET_WM_STATE CARDINAL 16 0100");
+    const auto ours = odd.open("ours", "pid=" + std::to_string(::getpid()));
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return find(snapshot(), remote) && find(snapshot(), huge); }));
+
+    const auto items = snapshot();
+    EXPECT_EQ(find(items, latin)->title, "Caf\xC3\xA9");
+    EXPECT_EQ(find(items, invalid)->title, "ok\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "end");
+    EXPECT_LE(find(items, huge)->title.size(), 4096u);
+    EXPECT_LT(find(items, pidless)->pid, 0) << "a stand-in, never a real process";
+    EXPECT_LT(find(items, remote)->pid, 0) << "a pid of another machine names no process here";
+    EXPECT_EQ(find(items, ours), nullptr) << "Trevlin's own windows are never listed";
+    // Icon sizes that lie: a 1000×1000 image claimed, one pixel given. Set last: the window
+    // manager reads icons too, and its fate is not what this test is about.
+    odd.send("prop latin _NET_WM_ICON CARDINAL 32 e8030000e8030000ff000000");
+    odd.send("sync");
+    // The lie is passed over (openbox gives icon-less windows its own, so another may answer).
+    auto icon = x11->workspace().icon(odd.pid());
+    EXPECT_TRUE(!icon || (icon->width <= 128 && icon->argb.size() ==
+                                                    std::size_t(icon->width * icon->height)));
+}
+
+TEST_F(X11DesktopTest, IconsPickTheLargestFittingImage) {
+    auto& app = client();
+    app.open("w", "icon=16x16,48x48,32x32");
+    connect();
+    ASSERT_TRUE(waitUntil([&] { return x11->session().app(app.pid()) != nullptr; }));
+    auto icon = x11->workspace().icon(app.pid());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 48);
+    EXPECT_EQ(icon->argb.size(), 48u * 48u);
+}
+
+TEST_F(X11DesktopTest, AClientThatDiesMidSnapshotIsDroppedWithoutHarm) {
+    auto& doomed = client();
+    auto& survivor = client();
+    for (int i = 0; i < 20; ++i)
+        doomed.open("d" + std::to_string(i));
+    const auto stays = survivor.open("stays");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return snapshot().size() == 21; }));
+
+    doomed.crash();
+    for (int i = 0; i < 20; ++i)
+        snapshot(); // while the server and the window manager tear its windows down
+    EXPECT_TRUE(waitUntil([&] { return snapshot().size() == 1; }));
+    EXPECT_NE(find(snapshot(), stays), nullptr);
+    EXPECT_FALSE(tracker->apps().contains(doomed.pid()));
+}
+
+TEST_F(X11DesktopTest, DumpDescribesTheRealDesktop) {
+    auto& app = client();
+    const auto shown = app.open("shown", "title=Shown\\swindow class=dump,DumpApp");
+    const auto away = app.open("away", "class=dump,DumpApp desktop=1");
+    SettingKeys::debugWindowDump.write(*defaults, true);
+    const auto folder = desktop->home() / "state" / "Trevlin";
+    startTracker(folder);
+    ASSERT_TRUE(waitUntil([&] { return find(snapshot(), away) != nullptr; }));
+
+    std::ifstream in(folder / WindowDump::fileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string dump = text.str();
+    EXPECT_THAT(dump, HasSubstr("visible spaces: [1]\n"));
+    EXPECT_THAT(dump, HasSubstr("APP pid=" + std::to_string(app.pid()) + " DumpApp \"DumpApp\""));
+    EXPECT_THAT(dump, HasSubstr("  win " + std::to_string(shown) +
+                                " role=AXWindow subrole=AXStandardWindow title=\"Shown window\""));
+    EXPECT_THAT(dump, HasSubstr("spaces=[2] onVisibleSpace=false registered=true admitted=yes"));
+}
+
+TEST_F(X11DesktopTest, PortsDescribeDesktopsScreensAndThePointer) {
+    connect();
+    // Until openbox has published its client list, reading it fails (and says so).
+    waitUntil([&] {
+        auto d = x11->windowServer().displaySpaces();
+        return x11->windowServer().windowList() && !d.empty() && d[0].currentSpace;
+    });
+    auto displays = x11->windowServer().displaySpaces();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].currentSpace, SpaceId{1});
+    EXPECT_GE(displays[0].spaces.size(), 2u) << "openbox starts with several desktops";
+    auto screens = x11->screens().screens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens[0].frame, (Rect{{0, 0}, {1280, 800}}));
+    const Point p = x11->pointer().location();
+    EXPECT_TRUE(p.x >= 0 && p.x <= 1280 && p.y >= 0 && p.y <= 800);
+    auto list = x11->windowServer().windowList();
+    ASSERT_TRUE(list.has_value()) << "an empty desktop is an empty list, not a failed read";
+    EXPECT_TRUE(list->empty());
+}
+
+} // namespace
+} // namespace trevlin::testing
