@@ -3,6 +3,7 @@
 // The key router lives in SwitcherKeys.cpp.
 #include "switcher/SwitcherController.h"
 
+#include "keyboard/IdleChords.h"
 #include "keyboard/SecureInput.h"
 #include "keyboard/TypedText.h"
 #include "switcher/SystemHotKeys.h"
@@ -138,6 +139,7 @@ void SwitcherController::beginRecent(const SwitcherConfig& config, bool backward
     if (list.empty()) return;
     baseItems_ = list;
     mode_ = Mode::recent(config);
+    updateCapture();
 
     PanelModel& m = model();
     m.setQuery("");
@@ -158,6 +160,7 @@ void SwitcherController::beginRecent(const SwitcherConfig& config, bool backward
 
 void SwitcherController::beginSearch() {
     mode_ = Mode::search();
+    updateCapture();
     baseItems_ = searchBaseList();
 
     PanelModel& m = model();
@@ -172,6 +175,7 @@ void SwitcherController::beginSearch() {
 
 void SwitcherController::beginFastSearch(const std::string& query) {
     mode_ = Mode::fast();
+    updateCapture();
     baseItems_ = searchBaseList();
     selectionMoved_ = false;
     fastHasCandidate_ = false;
@@ -232,6 +236,7 @@ void SwitcherController::scroll(const TapEvent& event) {
 void SwitcherController::close() {
     cancelPendingShow();
     mode_.reset();
+    updateCapture();
     scrollRemainder_ = 0;
     model().setSearchPlaceholder(std::nullopt);
     panel_->orderOut();
@@ -396,10 +401,44 @@ bool SwitcherController::startTap() {
         auto self = weak.lock();
         return self ? self->handle(type, event) : false;
     };
-    return tap_->start();
+    if (!tap_->start()) return false;
+    // Where keys are taken with grabs, the desktop's own binding of a chord must be released
+    // before the chord can be grabbed, and a chord that cannot be grabbed is a tap that could not
+    // be created: the binding goes back and the tap with it, and the health monitor retries.
+    syncSystemHotKeys();
+    if (idleChordsRefused_) {
+        tap_->stop();
+        return false;
+    }
+    return true;
+}
+
+void SwitcherController::updateCapture() {
+    tap_->setCapturing(mode_.has_value() || static_cast<bool>(recording_));
+}
+
+void SwitcherController::claimIdleChords(bool wanted) {
+    idleChordsRefused_ = false;
+    const std::vector<RefusedChord> refused =
+        tap_->setIdleChords(wanted ? IdleChords::of(settings_) : std::vector<TapChord>{});
+    bool switcherRefused = false;
+    for (const RefusedChord& r : refused) {
+        // Said plainly, for the user who wonders why the shortcut does nothing.
+        const std::string chord = IdleChords::text(platform_.keyboardLayout, r.chord);
+        platform_.log.write("Trevlin: " + chord + " is taken by " +
+                            (r.holder.empty() ? std::string("another program") : r.holder) +
+                            ", so Trevlin cannot use it");
+        if (IdleChords::opensSwitcher(settings_, r.chord)) switcherRefused = true;
+    }
+    if (!switcherRefused) return;
+    // Ours does not work, so the desktop's own switcher must.
+    idleChordsRefused_ = true;
+    tap_->setIdleChords({});
+    if (hotKeys_) hotKeys_->restore();
 }
 
 void SwitcherController::stopTap() {
+    tap_->setIdleChords({});
     tap_->stop();
     close();
     armedFastKey_.reset();
@@ -410,11 +449,13 @@ void SwitcherController::stopTap() {
 void SwitcherController::beginRecording(RecordCallback callback) {
     if (recording_) std::exchange(recording_, nullptr)(RecordResult::cancel());
     recording_ = std::move(callback);
+    updateCapture();
     syncSystemHotKeys();
 }
 
 void SwitcherController::finishRecording(const RecordResult& result) {
     if (auto callback = std::exchange(recording_, nullptr)) callback(result);
+    updateCapture();
     syncSystemHotKeys();
 }
 
@@ -451,11 +492,16 @@ void SwitcherController::syncSystemHotKeys() {
     const auto wanted = SystemHotKeys::wanted(settings_, tap_->isEnabled(), isPaused_,
                                               static_cast<bool>(recording_));
     // Without a journal nothing is ever disabled, so there is nothing to give back either.
-    if (wanted.empty() && !hotKeys_) return;
-    if (HotKeyReconciler* reconciler = hotKeys()) reconciler->sync(wanted);
+    if (!wanted.empty() || hotKeys_) {
+        if (HotKeyReconciler* reconciler = hotKeys()) reconciler->sync(wanted);
+    }
+    // Only now, with the desktop's bindings of these chords released, can they be grabbed.
+    claimIdleChords(tap_->isEnabled() && !isPaused_);
 }
 
 void SwitcherController::restoreSystemHotKeys() {
+    // The other way round: our grabs go first, or the desktop could not take its chords back.
+    tap_->setIdleChords({});
     if (hotKeys_) hotKeys_->restore();
 }
 

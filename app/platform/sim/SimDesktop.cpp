@@ -603,6 +603,22 @@ SimDesktop& SimDesktop::refuseEventTap(bool refused) {
     return *this;
 }
 
+SimDesktop& SimDesktop::holdChordElsewhere(TapChord chord, std::string holder) {
+    if (holder.empty())
+        s_->chordsHeldElsewhere.erase(chord);
+    else
+        s_->chordsHeldElsewhere[chord] = std::move(holder);
+    return *this;
+}
+
+std::vector<TapChord> SimDesktop::tapIdleChords() const {
+    return s_->taps.empty() ? std::vector<TapChord>{} : s_->taps.rbegin()->second.idleChords;
+}
+
+bool SimDesktop::tapIsCapturing() const {
+    return !s_->taps.empty() && s_->taps.rbegin()->second.capturing;
+}
+
 SimDesktop& SimDesktop::disableTapByTimeout() {
     s_->reportTapDisabled(TapEventType::tapDisabledByTimeout);
     return *this;
