@@ -419,8 +419,21 @@ void SwitcherController::updateCapture() {
 
 void SwitcherController::claimIdleChords(bool wanted) {
     idleChordsRefused_ = false;
-    const std::vector<RefusedChord> refused =
-        tap_->setIdleChords(wanted ? IdleChords::of(settings_) : std::vector<TapChord>{});
+    std::vector<TapChord> chords;
+    if (wanted) chords = IdleChords::of(settings_);
+    // Control-Space, the default search shortcut, is how an input-method framework switches
+    // input methods. Unless the user chose the shortcut, the framework keeps it.
+    const std::optional<std::string> inputMethod = platform_.keyboardLayout.inputMethodFramework();
+    const auto& search = settings_.searchShortcut;
+    if (wanted && inputMethod && search && *search == Shortcut{49, Modifiers::control} &&
+        !defaults_->read(SettingKeys::searchShortcut.name())) {
+        std::erase(chords, TapChord{search->keyCode, IdleChords::flagsOf(search->modifiers)});
+        if (!std::exchange(reportedInputMethod_, true))
+            platform_.log.write("Trevlin: Ctrl+Space switches input methods (" + *inputMethod +
+                                "), so the search shortcut is off until one is set in "
+                                "Preferences");
+    }
+    const std::vector<RefusedChord> refused = tap_->setIdleChords(chords);
     bool switcherRefused = false;
     for (const RefusedChord& r : refused) {
         // Said plainly, for the user who wonders why the shortcut does nothing.

@@ -234,6 +234,7 @@ private:
     std::unique_ptr<HotKeyReconciler> hotKeys_;
     bool reportedNoJournal_ = false;
     bool idleChordsRefused_ = false;
+    bool reportedInputMethod_ = false;
     std::vector<Pid> watchdogs_;
     bool keyIsRepeat_ = false;
     bool isPaused_ = false;

@@ -95,3 +95,25 @@ TEST(KeyboardChords, ASearchChordHeldElsewhereIsOnlyReported) {
 
 } // namespace
 } // namespace trevlin::testing
+
+namespace trevlin::testing {
+namespace {
+
+TEST(KeyboardChords, AnInputMethodKeepsControlSpaceUntilTheUserChoosesTheSearchShortcut) {
+    SwitcherDesktop t;
+    t.desktop.setInputMethodFramework("ibus");
+    t.start();
+    EXPECT_FALSE(has(t.desktop.tapIdleChords(), {49, eventFlags::control}));
+    EXPECT_TRUE(has(t.desktop.tapIdleChords(), {keys::tab, eventFlags::command}));
+    const auto& log = t.desktop.logLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "Trevlin: Ctrl+Space switches input methods (ibus), so the search "
+                         "shortcut is off until one is set in Preferences"),
+              1);
+    // Chosen by the user, even the same chord is taken.
+    t.store(SettingKeys::searchShortcut, std::optional<Shortcut>(Shortcut{49, Modifiers::control}));
+    EXPECT_TRUE(has(t.desktop.tapIdleChords(), {49, eventFlags::control}));
+}
+
+} // namespace
+} // namespace trevlin::testing

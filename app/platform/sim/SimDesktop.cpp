@@ -353,6 +353,11 @@ Screens& SimDesktop::screens() {
 Pointer& SimDesktop::pointer() {
     return *s_->pointerPort;
 }
+SimDesktop& SimDesktop::setInputMethodFramework(std::optional<std::string> name) {
+    s_->layout.inputMethod = std::move(name);
+    return *this;
+}
+
 KeyboardLayout& SimDesktop::keyboardLayout() {
     return s_->layout;
 }

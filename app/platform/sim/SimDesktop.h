@@ -355,6 +355,8 @@ public:
     /// Secure Input on, held by `holder` (which may be unknown to the session).
     SimDesktop& setSecureInput(bool enabled, std::optional<Pid> holder = std::nullopt);
     SimDesktop& setReduceMotion(bool reduce);
+    /// An input-method framework ("ibus") runs in the session, or none.
+    SimDesktop& setInputMethodFramework(std::optional<std::string> name);
     std::optional<bool> isHotKeyEnabled(SymbolicHotKeyId hotkey) const;
 
     // Processes.

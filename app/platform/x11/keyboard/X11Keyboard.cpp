@@ -754,6 +754,25 @@ std::optional<std::string> X11Keyboard::text(VirtualKeyCode keyCode, bool shift)
     return state_->layout->text(keyCode, shift);
 }
 
+std::optional<std::string> X11Keyboard::inputMethodFramework() {
+    if (const char* modifiers = std::getenv("XMODIFIERS")) {
+        const std::string value(modifiers);
+        const auto at = value.find("@im=");
+        if (at != std::string::npos) {
+            std::string name = value.substr(at + 4);
+            name = name.substr(0, name.find_first_of(" @"));
+            if (!name.empty() && name != "none") return name;
+        }
+    }
+    for (const char* variable : {"GTK_IM_MODULE", "QT_IM_MODULE"}) {
+        const char* module = std::getenv(variable);
+        if (!module) continue;
+        const std::string name(module);
+        if (name.rfind("ibus", 0) == 0 || name.rfind("fcitx", 0) == 0) return name;
+    }
+    return std::nullopt;
+}
+
 bool X11Keyboard::setSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey, bool enabled) {
     return state_->wm->setSymbolicHotKeyEnabled(hotkey, enabled);
 }

@@ -83,6 +83,9 @@ public:
 
     // KeyboardLayout.
     std::optional<std::string> text(VirtualKeyCode keyCode, bool shift) override;
+    /// From the session's environment: XMODIFIERS "@im=NAME", else GTK_IM_MODULE or
+    /// QT_IM_MODULE naming ibus or fcitx.
+    std::optional<std::string> inputMethodFramework() override;
 
     // HotKeyControl: the window manager's bindings; Secure Input is another client's keyboard
     // grab (a password prompt, a screen locker), whose holder X11 does not name.

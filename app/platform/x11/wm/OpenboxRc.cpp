@@ -168,6 +168,34 @@ std::size_t nearest(std::string_view rc, std::string_view needle, std::size_t ar
     return best;
 }
 
+// The text around a removal may itself have changed since (another binding taken out or put
+// back, the user's edits), so it is looked for in whole lines: the longest part next to the
+// removal that is still there.
+std::vector<std::string_view> leadingLines(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t end = text.size(); end > 0;) {
+        const std::string_view part = text.substr(0, end);
+        if (part.find_first_not_of(" \t\r\n") != std::string_view::npos) parts.push_back(part);
+        if (end < 2) break;
+        const std::size_t newline = text.rfind('\n', end - 2);
+        if (newline == std::string_view::npos) break;
+        end = newline + 1;
+    }
+    return parts;
+}
+
+std::vector<std::string_view> trailingLines(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::string_view part = text.substr(start);
+        if (part.find_first_not_of(" \t\r\n") != std::string_view::npos) parts.push_back(part);
+        const std::size_t newline = text.find('\n', start);
+        if (newline == std::string_view::npos) break;
+        start = newline + 1;
+    }
+    return parts;
+}
+
 } // namespace
 
 bool isChordOf(std::string_view keyAttribute, SymbolicHotKeyId hotkey) {
@@ -226,13 +254,21 @@ bool reinsert(std::string& rc, const Removal& removal) {
     std::size_t position = std::string::npos;
     if (beforeMatches && afterMatches) {
         position = at;
-    } else if (!removal.after.empty() &&
-               (position = nearest(rc, removal.after, at)) != std::string::npos) {
-        // Before what used to follow it.
-    } else if (!removal.before.empty() &&
-               (position = nearest(rc, removal.before, at)) != std::string::npos) {
-        position += removal.before.size();
     } else {
+        // Before what used to follow it, else after what used to precede it.
+        for (std::string_view part : leadingLines(removal.after))
+            if ((position = nearest(rc, part, at)) != std::string::npos) break;
+        if (position == std::string::npos) {
+            for (std::string_view part : trailingLines(removal.before)) {
+                const std::size_t found = nearest(rc, part, at);
+                if (found != std::string::npos) {
+                    position = found + part.size();
+                    break;
+                }
+            }
+        }
+    }
+    if (position == std::string::npos) {
         const std::size_t keyboard = rc.find("<keyboard");
         if (keyboard == std::string::npos) return false;
         const std::size_t tagEnd = rc.find('>', keyboard);
