@@ -227,9 +227,12 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
         }
     }
 
+    // Mutex held.
     void reportTimeout() {
         TapEvent report;
         report.type = TapEventType::tapDisabledByTimeout;
+        // The modifiers held now: the router tells from them whether a release went by.
+        report.flags = lastFlags;
         post(report);
     }
 
@@ -782,15 +785,11 @@ std::optional<bool> X11Keyboard::isSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey
 }
 
 bool X11Keyboard::isSecureInputEnabled() {
+    // Known only when Trevlin last tried to take the keyboard: a probe grab now would tell the
+    // focused window it lost the keyboard, every time the health check asks.
     State& s = *state_;
     std::lock_guard lock(s.mutex);
-    if (s.capturing) return false;
-    if (s.captureRefused) return true;
-    // Try for the keyboard and let go at once: refused means someone else holds it.
-    if (!s.grabKeyboard()) return true;
-    xcb_ungrab_keyboard(s.c, XCB_CURRENT_TIME);
-    xcb_flush(s.c);
-    return false;
+    return !s.capturing && s.captureRefused;
 }
 
 std::optional<Pid> X11Keyboard::secureInputHolder() {

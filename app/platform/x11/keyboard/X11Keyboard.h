@@ -88,7 +88,8 @@ public:
     std::optional<std::string> inputMethodFramework() override;
 
     // HotKeyControl: the window manager's bindings; Secure Input is another client's keyboard
-    // grab (a password prompt, a screen locker), whose holder X11 does not name.
+    // grab (a password prompt, a screen locker) that refused the keyboard to the switcher or
+    // Fast Search opening now. X11 does not name its holder.
     bool setSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey, bool enabled) override;
     std::optional<bool> isSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey) override;
     bool isSecureInputEnabled() override;
