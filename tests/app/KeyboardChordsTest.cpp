@@ -83,13 +83,14 @@ TEST(KeyboardChords, ASwitcherChordHeldElsewhereFailsTheTapAndLeavesTheDesktopIt
 
 TEST(KeyboardChords, ASearchChordHeldElsewhereIsOnlyReported) {
     SwitcherDesktop t;
-    t.desktop.holdChordElsewhere({49, control}, "");
+    t.desktop.holdChordElsewhere({49, control}, "ibus");
     t.start();
     EXPECT_TRUE(t.c().tap().isEnabled());
     const auto& log = t.desktop.logLines();
     EXPECT_NE(std::find(log.begin(), log.end(),
-                        "Trevlin: Ctrl+Space is taken by another program, so Trevlin cannot use it"),
-              log.end());
+                        "Trevlin: Ctrl+Space is taken by ibus, so Trevlin cannot use it"),
+              log.end())
+        << ::testing::PrintToString(log);
     EXPECT_EQ(t.desktop.isHotKeyEnabled(1), false) << "the switchers work, so ours stay on";
 }
 

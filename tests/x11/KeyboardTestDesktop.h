@@ -160,7 +160,7 @@ private:
 /// Collects log lines.
 class LinesLog final : public Log {
 public:
-    void write(const std::string& line) override { lines.push_back(line); }
+    void write(std::string_view line) override { lines.emplace_back(line); }
     bool logged(const std::string& line) const {
         for (const auto& l : lines)
             if (l == line) return true;

@@ -20,12 +20,12 @@ using testing::TestDesktop;
 constexpr std::uint8_t tabKeycode = 23;
 
 // Whether a client of our own can grab Alt-Tab (openbox holds it while its binding is in force).
-// openbox reloads its file after being asked, so this waits up to a second for `expected`.
+// openbox reloads its file after being asked, so this waits up to three seconds for `expected`.
 bool altTabGrabbable(const std::string& display, bool expected) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     bool grabbable = !expected;
-    for (int i = 0; i < 50 && grabbable != expected; ++i) {
+    for (int i = 0; i < 150 && grabbable != expected; ++i) {
         if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         xcb_generic_error_t* error = xcb_request_check(
             c, xcb_grab_key_checked(c, 0, root, XCB_MOD_MASK_1, tabKeycode, XCB_GRAB_MODE_ASYNC,

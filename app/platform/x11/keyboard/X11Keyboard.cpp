@@ -689,7 +689,7 @@ std::vector<RefusedChord> X11Keyboard::setIdleChords(Id tap, const std::vector<T
     // A window manager told to let go of a chord a moment ago may still be reloading its
     // configuration, so a refusal is retried for a little while. The lock is not held between
     // attempts: the input thread keeps answering keys meanwhile.
-    const auto giveUp = Clock::now() + std::chrono::milliseconds(1500);
+    const auto giveUp = Clock::now() + std::chrono::milliseconds(3000);
     std::vector<TapChord> pending = chords;
     while (true) {
         {
