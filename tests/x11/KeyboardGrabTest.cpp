@@ -21,7 +21,8 @@ protected:
     }
     void startSwitcher() {
         d->startSwitcher();
-        ASSERT_TRUE(d->started) << "openbox let go of Alt-Tab and the grabs were taken";
+        ASSERT_TRUE(d->started) << "openbox let go of Alt-Tab and the grabs were taken\n"
+                                << ::testing::PrintToString(d->log.lines);
     }
     SwitcherController& c() { return *d->controller; }
     std::unique_ptr<KeyboardDesktop> d;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
@@ -171,10 +172,23 @@ std::optional<std::filesystem::path> WmBindings::openboxConfigFile() {
     if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
     if (windowManagerName() != "Openbox") return std::nullopt;
     const xcb_window_t root = rootOf(connection_);
+    std::error_code ec;
     if (auto file = stringProperty(connection_, root, atom(connection_, "_OB_CONFIG_FILE"));
-        file && !file->empty())
+        file && !file->empty() && std::filesystem::exists(*file, ec))
         return std::filesystem::path(*file);
-    return configHome_ / "openbox" / "rc.xml";
+    // An openbox that does not say: the file it would read, the user's first.
+    const std::filesystem::path user = configHome_ / "openbox" / "rc.xml";
+    if (std::filesystem::exists(user, ec)) return user;
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/etc/xdg";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t colon = std::min(list.find(':', start), list.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(list.substr(start, colon - start)) / "openbox" / "rc.xml";
+        if (colon > start && std::filesystem::exists(candidate, ec)) return candidate;
+        start = colon + 1;
+    }
+    return user;
 }
 
 void WmBindings::reconfigureOpenbox() {
