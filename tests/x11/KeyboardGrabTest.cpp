@@ -85,15 +85,15 @@ TEST_F(KeyboardGrab, AKeyPassedDuringTheActiveGrabReachesTheFocusedWindowWithIts
     SettingKeys::fastSearchKeys.write(*d->defaults, FastSearchKeys{FastSearchKey::rightCommand});
     startSwitcher();
     d->focused->clear();
-    // Right Alt alone opens Fast Search; Tab with nothing typed closes it and goes on.
+    // Right Alt alone opens Fast Search; Return with nothing typed closes it and goes on.
     d->type([](Typist& k) { k.down(rightAlt); });
     ASSERT_TRUE(c().mode().has_value());
     EXPECT_EQ(c().mode()->kind(), Mode::Kind::fast);
-    d->type([](Typist& k) { k.tap(tab); });
+    d->type([](Typist& k) { k.tap(returnKey); });
     EXPECT_FALSE(c().mode().has_value());
-    const auto press = d->focused->lastPress(tab);
+    const auto press = d->focused->lastPress(returnKey);
     ASSERT_TRUE(press.has_value());
-    EXPECT_TRUE(press->state & XCB_MOD_MASK_1) << "Alt-Tab, as typed";
+    EXPECT_TRUE(press->state & XCB_MOD_MASK_1) << "Alt-Return, as typed";
     d->type([](Typist& k) { k.up(rightAlt); });
 }
 

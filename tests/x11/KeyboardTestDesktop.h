@@ -31,7 +31,8 @@ namespace trevlin::testing {
 namespace xkey {
 inline constexpr std::uint8_t escape = 9, tab = 23, leftAlt = 64, rightAlt = 108, leftShift = 50,
                               leftControl = 37, leftSuper = 133, space = 65, grave = 49, a = 38,
-                              seven = 16, capsLock = 66, numLock = 77, bracketLeft = 34;
+                              seven = 16, capsLock = 66, numLock = 77, bracketLeft = 34,
+                              returnKey = 36;
 }
 
 /// The window that has the input focus: records the keys it receives.

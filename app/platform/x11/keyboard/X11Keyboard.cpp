@@ -543,6 +543,8 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
             toReplay.clear();
             for (auto& [number, t] : outstanding)
                 if (t.sync) verdicts[number] = TapVerdict::pass;
+            // Keys still waiting for the router are the user's panic, not theirs to type again.
+            outstanding.clear();
             ungrabIdle();
             xcb_ungrab_key(c, XCB_GRAB_ANY, root, XCB_MOD_MASK_ANY);
             xcb_flush(c);
