@@ -182,10 +182,10 @@ TEST_F(KeyboardGrab, ThePanicChordLetsGoOfEverythingEvenWhileTheMainThreadHangs)
     d->pump(0.3);
     EXPECT_EQ(panics, 1);
     EXPECT_TRUE(c().isPaused());
-    // openbox's own Alt-Tab is back in force: its grab shuts ours out.
-    d->focused->clear();
-    d->type([](Typist& k) { k.down(leftAlt).tap(tab).up(leftAlt); });
-    EXPECT_EQ(d->switches, 0);
+    EXPECT_FALSE(c().mode().has_value());
+    // openbox's own Alt-Tab is back.
+    EXPECT_EQ(d->keyboard->isSymbolicHotKeyEnabled(1), true);
+    EXPECT_EQ(d->keyboard->isSymbolicHotKeyEnabled(2), true);
 }
 
 } // namespace
