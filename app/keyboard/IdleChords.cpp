@@ -20,7 +20,8 @@ std::uint64_t flagsOf(Modifiers modifiers) {
 std::vector<TapChord> of(const Settings& settings) {
     std::set<TapChord> chords;
     if (settings.searchShortcut)
-        chords.insert({settings.searchShortcut->keyCode, flagsOf(settings.searchShortcut->modifiers)});
+        chords.insert(
+            {settings.searchShortcut->keyCode, flagsOf(settings.searchShortcut->modifiers)});
     for (const SwitcherConfig& config : settings.switchers) {
         if (!config.enabled || !config.next) continue;
         chords.insert({config.next->keyCode, flagsOf(config.next->modifiers)});

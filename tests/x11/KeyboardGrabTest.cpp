@@ -2,10 +2,9 @@
 // keyboard's grabs to the router, and what the router passes reaches the focused window intact.
 #include "KeyboardTestDesktop.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace trevlin::testing {
 namespace {
@@ -124,8 +123,8 @@ TEST_F(KeyboardGrab, AModifierReleasedBeforeTheGrabBeganCommitsAtOnce) {
 }
 
 TEST_F(KeyboardGrab, TypeToSearchTypesTheLettersOfAGermanLayout) {
-    const int status = std::system(
-        ("setxkbmap -display " + d->x->display() + " de >/dev/null 2>&1").c_str());
+    const int status =
+        std::system(("setxkbmap -display " + d->x->display() + " de >/dev/null 2>&1").c_str());
     if (status != 0) GTEST_SKIP() << "setxkbmap could not set a German layout";
     startSwitcher();
     d->pump(0.2);

@@ -17,10 +17,18 @@ TEST(KeyboardPositions, TheKeysTrevlinUsesSitWhereTheStoredCodesSayAndRoundTrip)
         VirtualKeyCode stored;
     };
     const Case cases[] = {
-        {23, KeyCode::tab},       {49, KeyCode::grave},   {65, KeyCode::space},
-        {36, KeyCode::returnKey}, {9, KeyCode::escape},   {22, KeyCode::deleteKey},
-        {59, KeyCode::comma},     {60, KeyCode::period},  {111, KeyCode::up},
-        {116, KeyCode::down},     {112, KeyCode::pageUp}, {117, KeyCode::pageDown},
+        {23, KeyCode::tab},
+        {49, KeyCode::grave},
+        {65, KeyCode::space},
+        {36, KeyCode::returnKey},
+        {9, KeyCode::escape},
+        {22, KeyCode::deleteKey},
+        {59, KeyCode::comma},
+        {60, KeyCode::period},
+        {111, KeyCode::up},
+        {116, KeyCode::down},
+        {112, KeyCode::pageUp},
+        {117, KeyCode::pageDown},
         {119, KeyCode::forwardDelete},
         {38, 0},   // A
         {34, 33},  // the key right of P (ü on a German layout)
@@ -35,7 +43,8 @@ TEST(KeyboardPositions, TheKeysTrevlinUsesSitWhereTheStoredCodesSayAndRoundTrip)
     }
     for (int digit = 0; digit < 10; ++digit) {
         const std::uint8_t x = static_cast<std::uint8_t>(digit == 0 ? 19 : 9 + digit);
-        EXPECT_EQ(PositionalKeys::fromXKeycode(x), KeyCode::digits[static_cast<std::size_t>(digit)]);
+        EXPECT_EQ(PositionalKeys::fromXKeycode(x),
+                  KeyCode::digits[static_cast<std::size_t>(digit)]);
     }
     EXPECT_EQ(PositionalKeys::fromXKeycode(0), std::nullopt);
     EXPECT_EQ(PositionalKeys::fromXKeycode(255), std::nullopt);
@@ -61,8 +70,8 @@ TEST(KeyboardPositions, AltIsCommandSuperIsOptionAndAltGrIsNothing) {
     EXPECT_TRUE(ModifierRoles::isPanicChord({R::leftControl, R::rightCommand, R::leftShift},
                                             XKB_KEY_Escape));
     EXPECT_FALSE(ModifierRoles::isPanicChord({R::leftControl, R::leftCommand}, XKB_KEY_Escape));
-    EXPECT_FALSE(ModifierRoles::isPanicChord({R::leftControl, R::leftCommand, R::leftShift},
-                                             XKB_KEY_Tab));
+    EXPECT_FALSE(
+        ModifierRoles::isPanicChord({R::leftControl, R::leftCommand, R::leftShift}, XKB_KEY_Tab));
 }
 
 } // namespace

@@ -15,15 +15,14 @@
 #include "trevlin/MemoryDefaults.h"
 #include "trevlin/SettingKeys.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace trevlin::testing {
 
@@ -115,9 +114,7 @@ public:
     Typist& up(std::uint8_t keycode) { return fake(XCB_KEY_RELEASE, keycode); }
     Typist& tap(std::uint8_t keycode) { return down(keycode).up(keycode); }
     /// Waits until the server has taken everything sent so far.
-    void sync() {
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    }
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 private:
     Typist& fake(std::uint8_t type, std::uint8_t keycode) {
@@ -207,15 +204,15 @@ public:
         mail.window("Inbox").focus();
         server = std::make_unique<HotKeysOnX11>(desktop->windowServer(), *keyboard);
         const Platform p = desktop->platform();
-        platform = std::make_unique<Platform>(Platform{
-            p.accessibility, *server, p.workspace, *keyboard, queue, p.processes, p.screens,
-            p.pointer, *keyboard, log, p.ownWindows});
+        platform = std::make_unique<Platform>(Platform{p.accessibility, *server, p.workspace,
+                                                       *keyboard, queue, p.processes, p.screens,
+                                                       p.pointer, *keyboard, log, p.ownWindows});
         tracker = WindowTracker::create(*platform, defaults, std::nullopt);
         tracker->start();
         pump(0.05);
-        controller = SwitcherController::create(*platform, panelWindow, tracker, defaults,
-                                                HotKeyJournal(journalFolder() /
-                                                              "disabled-hotkeys.json"));
+        controller =
+            SwitcherController::create(*platform, panelWindow, tracker, defaults,
+                                       HotKeyJournal(journalFolder() / "disabled-hotkeys.json"));
         controller->onSwitch = [this] { ++switches; };
         started = controller->startTap();
         pump(0.05);

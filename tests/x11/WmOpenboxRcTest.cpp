@@ -18,7 +18,8 @@ const std::string userRc =
     "  <!-- <keybind key=\"A-Tab\"><action name=\"Exit\"/></keybind> -->\n"
     "  <keybind key=\"W-e\"><action name=\"Execute\"><command>kate</command></action></keybind>\n"
     "\t <keybind key=\"A-Tab\">\r\n"
-    "    <action name=\"NextWindow\"><finalactions><action name=\"Focus\"/></finalactions></action>\n"
+    "    <action name=\"NextWindow\"><finalactions><action "
+    "name=\"Focus\"/></finalactions></action>\n"
     "    <action name=\"Unshade\"/>\n"
     "  </keybind>\n"
     "  <keybind key=\"S-A-Tab\"><action name=\"PreviousWindow\"/></keybind>\n"
@@ -34,11 +35,11 @@ TEST(WmOpenboxRc, ChordsOfTheSystemHotKeys) {
         bool matches;
     };
     const Case cases[] = {
-        {"A-Tab", 1, true},        {"Mod1-Tab", 1, true},   {"A-tab", 1, true},
-        {"A-S-Tab", 1, false},     {"C-A-Tab", 1, false},   {"W-Tab", 1, false},
-        {"A-S-Tab", 2, true},      {"S-A-Tab", 2, true},    {"A-S-ISO_Left_Tab", 2, true},
-        {"A-Tab", 2, false},       {"A-grave", 6, true},    {"Mod1-grave", 6, true},
-        {"A-S-grave", 6, false},   {"Tab", 1, false},       {"A-Tab", 3, false},
+        {"A-Tab", 1, true},      {"Mod1-Tab", 1, true}, {"A-tab", 1, true},
+        {"A-S-Tab", 1, false},   {"C-A-Tab", 1, false}, {"W-Tab", 1, false},
+        {"A-S-Tab", 2, true},    {"S-A-Tab", 2, true},  {"A-S-ISO_Left_Tab", 2, true},
+        {"A-Tab", 2, false},     {"A-grave", 6, true},  {"Mod1-grave", 6, true},
+        {"A-S-grave", 6, false}, {"Tab", 1, false},     {"A-Tab", 3, false},
         {"A-", 1, false},
     };
     for (const Case& c : cases)

@@ -5,12 +5,11 @@
 #include "platform/x11/wm/WmBindings.h"
 #include "support/TestDesktop.h"
 
-#include <gtest/gtest.h>
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
+#include <xcb/xcb.h>
 
 namespace trevlin::x11 {
 namespace {
@@ -27,9 +26,9 @@ bool altTabGrabbable(const std::string& display, bool expected) {
     bool grabbable = !expected;
     for (int i = 0; i < 150 && grabbable != expected; ++i) {
         if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, root, XCB_MOD_MASK_1, tabKeycode, XCB_GRAB_MODE_ASYNC,
-                                    XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, XCB_MOD_MASK_1, tabKeycode,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         grabbable = error == nullptr;
         std::free(error);
         if (grabbable) xcb_ungrab_key(c, tabKeycode, root, XCB_MOD_MASK_1);
@@ -61,8 +60,9 @@ protected:
         const std::string stock = "<keybind key=\"A-Tab\">";
         const auto at = rc.find(stock);
         if (at == std::string::npos) return {};
-        rc.insert(at, "<!-- mine -->\n  <keybind key=\"Mod1-Tab\">\r\n\t<action name=\"NextWindow\">"
-                      "<allDesktops>yes</allDesktops></action>\n  </keybind>\n  ");
+        rc.insert(at,
+                  "<!-- mine -->\n  <keybind key=\"Mod1-Tab\">\r\n\t<action name=\"NextWindow\">"
+                  "<allDesktops>yes</allDesktops></action>\n  </keybind>\n  ");
         rc.replace(rc.find(stock), stock.size(), "<keybind key=\"A-F12\">");
         std::filesystem::create_directories(userRc().parent_path());
         std::ofstream(userRc(), std::ios::binary) << rc;

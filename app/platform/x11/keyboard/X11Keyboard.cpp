@@ -15,9 +15,6 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
-#include <xcb/xtest.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -30,6 +27,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace trevlin::x11 {
 
@@ -37,8 +36,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T> Reply<T> own(T* reply) {
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T>
+Reply<T> own(T* reply) {
     return Reply<T>(reply, &std::free);
 }
 
@@ -94,7 +95,8 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
     bool capturing = false;
     bool captureRefused = false;
     bool panicLatched = false;
-    std::uint16_t altMask = XCB_MOD_MASK_1, superMask = XCB_MOD_MASK_4, numLockMask = XCB_MOD_MASK_2;
+    std::uint16_t altMask = XCB_MOD_MASK_1, superMask = XCB_MOD_MASK_4,
+                  numLockMask = XCB_MOD_MASK_2;
     // Keys and modifiers.
     std::multiset<ModifierRole> held;
     std::set<std::uint8_t> rawDown;
@@ -169,7 +171,8 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
             family(eventFlags::command,
                    eventFlags::leftCommandDevice | eventFlags::rightCommandDevice);
         if (state & superMask)
-            family(eventFlags::option, eventFlags::leftOptionDevice | eventFlags::rightOptionDevice);
+            family(eventFlags::option,
+                   eventFlags::leftOptionDevice | eventFlags::rightOptionDevice);
         return flags;
     }
 
@@ -252,9 +255,8 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
         std::vector<Grab> taken;
         for (std::uint16_t variant : lockVariants(numLockMask)) {
             const auto modifiers = static_cast<std::uint16_t>(base | variant);
-            xcb_void_cookie_t cookie =
-                xcb_grab_key_checked(c, 0, root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
-                                     XCB_GRAB_MODE_SYNC);
+            xcb_void_cookie_t cookie = xcb_grab_key_checked(
+                c, 0, root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
             if (auto error = own(xcb_request_check(c, cookie))) {
                 for (const Grab& g : taken)
                     xcb_ungrab_key(c, g.keycode, root, g.modifiers);
@@ -267,11 +269,11 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
     }
 
     bool grabKeyboard() {
-        auto reply = own(xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr));
+        auto reply =
+            own(xcb_grab_keyboard_reply(c,
+                                        xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                        nullptr));
         return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     }
 
@@ -563,7 +565,8 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
     }
 };
 
-// --- X11Keyboard ----------------------------------------------------------------------------------
+// --- X11Keyboard
+// ----------------------------------------------------------------------------------
 
 std::unique_ptr<X11Keyboard> X11Keyboard::open(MainQueue& queue, Log& log, Options options) {
     auto state = std::make_shared<State>(queue, log, std::move(options));
@@ -578,8 +581,8 @@ std::unique_ptr<X11Keyboard> X11Keyboard::open(MainQueue& queue, Log& log, Optio
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(s.c, &xcb_input_id);
     if (!xinput || !xinput->present) return nullptr;
     s.xinputOpcode = xinput->major_opcode;
-    auto version = own(xcb_input_xi_query_version_reply(
-        s.c, xcb_input_xi_query_version(s.c, 2, 2), nullptr));
+    auto version =
+        own(xcb_input_xi_query_version_reply(s.c, xcb_input_xi_query_version(s.c, 2, 2), nullptr));
     if (!version || (version->major_version < 2) ||
         (version->major_version == 2 && version->minor_version < 2))
         return nullptr;
@@ -595,8 +598,7 @@ std::unique_ptr<X11Keyboard> X11Keyboard::open(MainQueue& queue, Log& log, Optio
     xcb_input_xi_select_events(s.c, s.root, 1, &selection.head);
     // The layout group and keymap changes.
     const std::uint16_t xkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                                    XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                    XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+                                    XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     xcb_xkb_select_events(s.c, XCB_XKB_ID_USE_CORE_KBD, xkbEvents, 0, xkbEvents, 0xff, 0xff,
                           nullptr);
     xcb_flush(s.c);

@@ -1,14 +1,13 @@
 // Atomic file replacement with POSIX calls.
 #include "platform/x11/wm/AtomicFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace trevlin::x11::AtomicFile {
 
@@ -31,7 +30,7 @@ bool write(const std::filesystem::path& path, const std::string& bytes) {
     }
     std::filesystem::create_directories(target.parent_path(), ec);
     mode_t mode = 0644;
-    struct stat existing{};
+    struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
 
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
@@ -42,8 +41,10 @@ bool write(const std::filesystem::path& path, const std::string& bytes) {
     while (ok && written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else written += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<std::size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

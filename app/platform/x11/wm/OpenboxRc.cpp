@@ -223,9 +223,8 @@ std::vector<Removal> remove(std::string& rc, SymbolicHotKeyId hotkey) {
     std::vector<Removal> removals;
     while (true) {
         const std::vector<Element> elements = topLevelKeybinds(rc);
-        const auto match = std::find_if(elements.begin(), elements.end(), [&](const Element& e) {
-            return isChordOf(e.key, hotkey);
-        });
+        const auto match = std::find_if(elements.begin(), elements.end(),
+                                        [&](const Element& e) { return isChordOf(e.key, hotkey); });
         if (match == elements.end()) break;
         const auto [begin, end] = withItsLines(rc, *match);
         Removal r;
@@ -246,11 +245,11 @@ bool reinsert(std::string& rc, const Removal& removal) {
     if (rc.find(removal.text) != std::string::npos) return false;
 
     const std::size_t at = removal.offset;
-    const bool beforeMatches = at <= rc.size() && at >= removal.before.size() &&
-                               rc.compare(at - removal.before.size(), removal.before.size(),
-                                          removal.before) == 0;
-    const bool afterMatches = at <= rc.size() && rc.compare(at, removal.after.size(),
-                                                            removal.after) == 0;
+    const bool beforeMatches =
+        at <= rc.size() && at >= removal.before.size() &&
+        rc.compare(at - removal.before.size(), removal.before.size(), removal.before) == 0;
+    const bool afterMatches =
+        at <= rc.size() && rc.compare(at, removal.after.size(), removal.after) == 0;
     std::size_t position = std::string::npos;
     if (beforeMatches && afterMatches) {
         position = at;

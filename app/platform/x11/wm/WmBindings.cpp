@@ -4,16 +4,15 @@
 #include "platform/x11/wm/AtomicFile.h"
 #include "platform/x11/wm/OpenboxRc.h"
 
-#include <nlohmann/json.hpp>
-#include <xcb/xcb.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace trevlin::x11 {
 
@@ -23,8 +22,8 @@ using Json = nlohmann::json;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -160,7 +159,8 @@ std::optional<std::filesystem::path> WmBindings::recordPath() const {
 std::string WmBindings::windowManagerName() {
     if (!connection_ || xcb_connection_has_error(connection_)) return {};
     const xcb_window_t root = rootOf(connection_);
-    const auto check = windowProperty(connection_, root, atom(connection_, "_NET_SUPPORTING_WM_CHECK"));
+    const auto check =
+        windowProperty(connection_, root, atom(connection_, "_NET_SUPPORTING_WM_CHECK"));
     if (!check) return {};
     if (auto name = stringProperty(connection_, *check, atom(connection_, "_NET_WM_NAME")))
         return *name;
