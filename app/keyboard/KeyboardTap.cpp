@@ -34,6 +34,7 @@ bool KeyboardTap::start() {
 void KeyboardTap::stop() {
     if (!port_) return;
     const EventTap::Id port = *std::exchange(port_, std::nullopt);
+    capturing_ = false;
     eventTap_.enable(port, false);
     eventTap_.invalidate(port);
 }
@@ -44,6 +45,17 @@ bool KeyboardTap::isEnabled() const {
 
 void KeyboardTap::setEnabled(bool enabled) {
     if (port_) eventTap_.enable(*port_, enabled);
+}
+
+std::vector<RefusedChord> KeyboardTap::setIdleChords(const std::vector<TapChord>& chords) {
+    if (!port_) return {};
+    return eventTap_.setIdleChords(*port_, chords);
+}
+
+void KeyboardTap::setCapturing(bool capturing) {
+    if (capturing == capturing_) return;
+    capturing_ = capturing;
+    if (port_) eventTap_.setCapturing(*port_, capturing);
 }
 
 TapVerdict KeyboardTap::callback(const TapEvent& event) {

@@ -53,6 +53,13 @@ public:
     /// Switches an existing tap on or off again (the health monitor's re-enable).
     void setEnabled(bool enabled);
 
+    /// The key-downs to deliver while not capturing (see EventTap). Answers the chords another
+    /// program holds; nothing without a tap.
+    std::vector<RefusedChord> setIdleChords(const std::vector<TapChord>& chords);
+    /// Every key goes to the handler while capturing. Told to the platform only on a change.
+    void setCapturing(bool capturing);
+    bool isCapturing() const { return capturing_; }
+
     /// The tap callback: what to do with one event as it arrives.
     TapVerdict callback(const TapEvent& event);
 
@@ -62,6 +69,7 @@ private:
     EventTap& eventTap_;
     MainQueue& queue_;
     std::optional<EventTap::Id> port_;
+    bool capturing_ = false;
 };
 
 } // namespace trevlin

@@ -1,11 +1,20 @@
 // Event-tap port: one active tap where the user's keyboard and scroll events enter the session.
+//
+// A platform may not be able to see every key. On X11 keys are taken with grabs, so the tap is
+// told what it must see: while idle, key-downs of the idle chords only (the chords the router may
+// take from idle); while capturing (a switcher, search or recording is open), every key. Key-ups
+// and modifier changes are always delivered. A platform that sees every key anyway (the
+// simulated desktop) delivers everything whatever it was told; the router decides as before.
 #pragma once
 
 #include "platform/Identifiers.h"
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace trevlin {
 
@@ -56,6 +65,24 @@ struct TapEvent {
 
 enum class TapVerdict { pass, swallow };
 
+/// A key-down the router may take while idle: a key code with exactly these modifier flags (the
+/// command, option, control and shift masks; no other bit).
+struct TapChord {
+    VirtualKeyCode keyCode = 0;
+    std::uint64_t modifierFlags = 0;
+
+    friend auto operator<=>(const TapChord&, const TapChord&) = default;
+};
+
+/// An idle chord the platform would not give the tap: another program holds it. `holder` names
+/// that program when it can be told (a window manager's name), else it is empty.
+struct RefusedChord {
+    TapChord chord;
+    std::string holder;
+
+    friend bool operator==(const RefusedChord&, const RefusedChord&) = default;
+};
+
 /// Called on the main thread for every event, in arrival order. The verdict of a disabling report
 /// is ignored (the report is always passed on).
 using TapCallback = std::function<TapVerdict(const TapEvent&)>;
@@ -74,6 +101,16 @@ public:
     virtual bool isEnabled(Id tap) = 0;
     /// Removes the tap; its callback is not called again.
     virtual void invalidate(Id tap) = 0;
+
+    /// The key-downs the tap must deliver while it is not capturing; replaces the earlier set.
+    /// Answers the chords another program holds (they are not delivered); empty when all were
+    /// taken, and for a platform that sees every key. An empty set releases them all.
+    virtual std::vector<RefusedChord> setIdleChords(Id tap, const std::vector<TapChord>& chords) = 0;
+    /// While capturing, every key goes to the tap. Starting to capture is followed by one
+    /// flags-changed event with the modifiers held at that moment, so a modifier released just
+    /// before the capture began is not missed. A key-down the callback passes while capturing
+    /// reaches the window the user is in after capturing ends, with its modifiers.
+    virtual void setCapturing(Id tap, bool capturing) = 0;
 };
 
 } // namespace trevlin

@@ -16,6 +16,9 @@ public:
     /// the private-use function-key characters (U+F700 to U+F8FF) included. Empty when the key
     /// produces nothing.
     virtual std::optional<std::string> text(VirtualKeyCode keyCode, bool shift) = 0;
+    /// The input-method framework running in the session ("ibus", "fcitx"), which switches input
+    /// methods with Control-Space; empty when there is none (and on platforms without them).
+    virtual std::optional<std::string> inputMethodFramework() { return std::nullopt; }
 };
 
 } // namespace trevlin

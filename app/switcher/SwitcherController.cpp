@@ -3,6 +3,7 @@
 // The key router lives in SwitcherKeys.cpp.
 #include "switcher/SwitcherController.h"
 
+#include "keyboard/IdleChords.h"
 #include "keyboard/SecureInput.h"
 #include "keyboard/TypedText.h"
 #include "switcher/SystemHotKeys.h"
@@ -139,6 +140,7 @@ void SwitcherController::beginRecent(const SwitcherConfig& config, bool backward
     if (list.empty()) return;
     baseItems_ = list;
     mode_ = Mode::recent(config);
+    updateCapture();
 
     PanelModel& m = model();
     m.setQuery("");
@@ -159,6 +161,7 @@ void SwitcherController::beginRecent(const SwitcherConfig& config, bool backward
 
 void SwitcherController::beginSearch() {
     mode_ = Mode::search();
+    updateCapture();
     baseItems_ = searchBaseList();
 
     PanelModel& m = model();
@@ -173,6 +176,7 @@ void SwitcherController::beginSearch() {
 
 void SwitcherController::beginFastSearch(const std::string& query) {
     mode_ = Mode::fast();
+    updateCapture();
     baseItems_ = searchBaseList();
     selectionMoved_ = false;
     fastHasCandidate_ = false;
@@ -233,6 +237,7 @@ void SwitcherController::scroll(const TapEvent& event) {
 void SwitcherController::close() {
     cancelPendingShow();
     mode_.reset();
+    updateCapture();
     scrollRemainder_ = 0;
     model().setSearchPlaceholder(std::nullopt);
     panel_->orderOut();
@@ -397,10 +402,57 @@ bool SwitcherController::startTap() {
         auto self = weak.lock();
         return self ? self->handle(type, event) : false;
     };
-    return tap_->start();
+    if (!tap_->start()) return false;
+    // Where keys are taken with grabs, the desktop's own binding of a chord must be released
+    // before the chord can be grabbed, and a chord that cannot be grabbed is a tap that could not
+    // be created: the binding goes back and the tap with it, and the health monitor retries.
+    syncSystemHotKeys();
+    if (idleChordsRefused_) {
+        tap_->stop();
+        return false;
+    }
+    return true;
+}
+
+void SwitcherController::updateCapture() {
+    tap_->setCapturing(mode_.has_value() || static_cast<bool>(recording_));
+}
+
+void SwitcherController::claimIdleChords(bool wanted) {
+    idleChordsRefused_ = false;
+    std::vector<TapChord> chords;
+    if (wanted) chords = IdleChords::of(settings_);
+    // Control-Space, the default search shortcut, is how an input-method framework switches
+    // input methods. Unless the user chose the shortcut, the framework keeps it.
+    const std::optional<std::string> inputMethod = platform_.keyboardLayout.inputMethodFramework();
+    const auto& search = settings_.searchShortcut;
+    if (wanted && inputMethod && search && *search == Shortcut{49, Modifiers::control} &&
+        !defaults_->read(SettingKeys::searchShortcut.name())) {
+        std::erase(chords, TapChord{search->keyCode, IdleChords::flagsOf(search->modifiers)});
+        if (!std::exchange(reportedInputMethod_, true))
+            platform_.log.write("Trevlin: Ctrl+Space switches input methods (" + *inputMethod +
+                                "), so the search shortcut is off until one is set in "
+                                "Preferences");
+    }
+    const std::vector<RefusedChord> refused = tap_->setIdleChords(chords);
+    bool switcherRefused = false;
+    for (const RefusedChord& r : refused) {
+        // Said plainly, for the user who wonders why the shortcut does nothing.
+        const std::string chord = IdleChords::text(platform_.keyboardLayout, r.chord);
+        platform_.log.write("Trevlin: " + chord + " is taken by " +
+                            (r.holder.empty() ? std::string("another program") : r.holder) +
+                            ", so Trevlin cannot use it");
+        if (IdleChords::opensSwitcher(settings_, r.chord)) switcherRefused = true;
+    }
+    if (!switcherRefused) return;
+    // Ours does not work, so the desktop's own switcher must.
+    idleChordsRefused_ = true;
+    tap_->setIdleChords({});
+    if (hotKeys_) hotKeys_->restore();
 }
 
 void SwitcherController::stopTap() {
+    tap_->setIdleChords({});
     tap_->stop();
     close();
     armedFastKey_.reset();
@@ -411,11 +463,13 @@ void SwitcherController::stopTap() {
 void SwitcherController::beginRecording(RecordCallback callback) {
     if (recording_) std::exchange(recording_, nullptr)(RecordResult::cancel());
     recording_ = std::move(callback);
+    updateCapture();
     syncSystemHotKeys();
 }
 
 void SwitcherController::finishRecording(const RecordResult& result) {
     if (auto callback = std::exchange(recording_, nullptr)) callback(result);
+    updateCapture();
     syncSystemHotKeys();
 }
 
@@ -456,11 +510,16 @@ void SwitcherController::syncSystemHotKeys() {
     const auto wanted =
         SystemHotKeys::wanted(settings_, tapWorking, isPaused_, static_cast<bool>(recording_));
     // Without a journal nothing is ever disabled, so there is nothing to give back either.
-    if (wanted.empty() && !hotKeys_) return;
-    if (HotKeyReconciler* reconciler = hotKeys()) reconciler->sync(wanted);
+    if (!wanted.empty() || hotKeys_) {
+        if (HotKeyReconciler* reconciler = hotKeys()) reconciler->sync(wanted);
+    }
+    // Only now, with the desktop's bindings of these chords released, can they be grabbed.
+    claimIdleChords(tap_->isEnabled() && !isPaused_);
 }
 
 void SwitcherController::restoreSystemHotKeys() {
+    // The other way round: our grabs go first, or the desktop could not take its chords back.
+    tap_->setIdleChords({});
     if (hotKeys_) hotKeys_->restore();
 }
 

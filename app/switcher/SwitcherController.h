@@ -227,6 +227,12 @@ private:
     void recordKey(std::uint16_t keyCode, Modifiers modifiers);
     void finishRecording(const RecordResult& result);
     void settingsChanged();
+    /// Tells the tap to capture every key exactly while a switcher or a recording is open.
+    void updateCapture();
+    /// Gives the tap the idle chords of the settings (or none). A refused chord is logged with
+    /// its holder; a refused switcher chord gives the system hotkeys back and sets
+    /// `idleChordsRefused_`.
+    void claimIdleChords(bool wanted);
     std::optional<std::string> printable(std::uint16_t keyCode, bool shift);
 
     Platform platform_;
@@ -246,6 +252,8 @@ private:
     std::optional<HotKeyJournal> journal_;
     std::unique_ptr<HotKeyReconciler> hotKeys_;
     bool reportedNoJournal_ = false;
+    bool idleChordsRefused_ = false;
+    bool reportedInputMethod_ = false;
     std::vector<Pid> watchdogs_;
     std::optional<Cancellable> watchdogRecheck_;
     bool keyIsRepeat_ = false;

@@ -64,6 +64,10 @@ public:
         trace_.push_back("tap removed");
         inner_.invalidate(tap);
     }
+    std::vector<RefusedChord> setIdleChords(Id tap, const std::vector<TapChord>& chords) override {
+        return inner_.setIdleChords(tap, chords);
+    }
+    void setCapturing(Id tap, bool capturing) override { inner_.setCapturing(tap, capturing); }
 
 private:
     EventTap& inner_;

@@ -353,6 +353,11 @@ Screens& SimDesktop::screens() {
 Pointer& SimDesktop::pointer() {
     return *s_->pointerPort;
 }
+SimDesktop& SimDesktop::setInputMethodFramework(std::optional<std::string> name) {
+    s_->layout.inputMethod = std::move(name);
+    return *this;
+}
+
 KeyboardLayout& SimDesktop::keyboardLayout() {
     return s_->layout;
 }
@@ -601,6 +606,22 @@ SimDesktop& SimDesktop::movePointer(Point location) {
 SimDesktop& SimDesktop::refuseEventTap(bool refused) {
     s_->tapRefused = refused;
     return *this;
+}
+
+SimDesktop& SimDesktop::holdChordElsewhere(TapChord chord, std::string holder) {
+    if (holder.empty())
+        s_->chordsHeldElsewhere.erase(chord);
+    else
+        s_->chordsHeldElsewhere[chord] = std::move(holder);
+    return *this;
+}
+
+std::vector<TapChord> SimDesktop::tapIdleChords() const {
+    return s_->taps.empty() ? std::vector<TapChord>{} : s_->taps.rbegin()->second.idleChords;
+}
+
+bool SimDesktop::tapIsCapturing() const {
+    return !s_->taps.empty() && s_->taps.rbegin()->second.capturing;
 }
 
 SimDesktop& SimDesktop::disableTapByTimeout() {

@@ -342,6 +342,12 @@ public:
     SimDesktop& disableTapByTimeout();
     SimDesktop& disableTapByUserInput();
     std::size_t tapCount() const;
+    /// Another program holds `chord` (an X11 window manager's binding, say): a tap asking for it
+    /// as an idle chord is refused it. An empty holder releases it.
+    SimDesktop& holdChordElsewhere(TapChord chord, std::string holder);
+    /// The idle chords the newest tap was given, and whether it captures every key.
+    std::vector<TapChord> tapIdleChords() const;
+    bool tapIsCapturing() const;
 
     // Permission, Secure Input, settings.
     SimDesktop& setTrusted(bool trusted);
@@ -349,6 +355,8 @@ public:
     /// Secure Input on, held by `holder` (which may be unknown to the session).
     SimDesktop& setSecureInput(bool enabled, std::optional<Pid> holder = std::nullopt);
     SimDesktop& setReduceMotion(bool reduce);
+    /// An input-method framework ("ibus") runs in the session, or none.
+    SimDesktop& setInputMethodFramework(std::optional<std::string> name);
     std::optional<bool> isHotKeyEnabled(SymbolicHotKeyId hotkey) const;
 
     // Processes.

@@ -485,7 +485,7 @@ bool SimWorkspace::reduceMotion() {
 std::optional<EventTap::Id> SimEventTap::create(TapCallback callback) {
     if (s_.tapRefused || !s_.trusted || !callback) return std::nullopt;
     const auto id = s_.nextTap++;
-    s_.taps.emplace(id, TapRecord{std::move(callback), true});
+    s_.taps.emplace(id, TapRecord{std::move(callback), true, {}, false});
     return id;
 }
 
@@ -501,6 +501,25 @@ bool SimEventTap::isEnabled(Id tap) {
 
 void SimEventTap::invalidate(Id tap) {
     s_.taps.erase(tap);
+}
+
+std::vector<RefusedChord> SimEventTap::setIdleChords(Id tap, const std::vector<TapChord>& chords) {
+    auto found = s_.taps.find(tap);
+    if (found == s_.taps.end()) return {};
+    std::vector<RefusedChord> refused;
+    std::vector<TapChord> taken;
+    for (const TapChord& chord : chords) {
+        if (auto held = s_.chordsHeldElsewhere.find(chord); held != s_.chordsHeldElsewhere.end())
+            refused.push_back({chord, held->second});
+        else
+            taken.push_back(chord);
+    }
+    found->second.idleChords = std::move(taken);
+    return refused;
+}
+
+void SimEventTap::setCapturing(Id tap, bool capturing) {
+    if (auto found = s_.taps.find(tap); found != s_.taps.end()) found->second.capturing = capturing;
 }
 
 // --- Processes ---------------------------------------------------------------------------------

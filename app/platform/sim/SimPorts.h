@@ -81,6 +81,8 @@ public:
     void enable(Id tap, bool enabled) override;
     bool isEnabled(Id tap) override;
     void invalidate(Id tap) override;
+    std::vector<RefusedChord> setIdleChords(Id tap, const std::vector<TapChord>& chords) override;
+    void setCapturing(Id tap, bool capturing) override;
 
 private:
     SimState& s_;

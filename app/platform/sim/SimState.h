@@ -78,6 +78,9 @@ struct ObserverRecord {
 struct TapRecord {
     TapCallback callback;
     bool enabled = true;
+    // What the tap was told to see; the simulated keyboard delivers every key regardless.
+    std::vector<TapChord> idleChords;
+    bool capturing = false;
 };
 
 class SimAccessibility;
@@ -127,6 +130,7 @@ struct SimState {
     bool trusted = true;
     int prompts = 0;
     bool tapRefused = false;
+    std::map<TapChord, std::string> chordsHeldElsewhere; // chord → the program holding it
     bool spaceQueriesFail = false;
     bool windowListFails = false;
     bool secureInput = false;

@@ -1,0 +1,68 @@
+// The window manager's own window-switching bindings: the X11 form of the system's symbolic
+// hotkeys 1 (Alt-Tab), 2 (Alt-Shift-Tab) and 6 (Alt-grave). Turning one off takes the binding
+// out of the window manager's configuration; turning it on puts back exactly what was there.
+//
+// Before anything changes, what is taken out is recorded in "wm-bindings.json" beside the hotkey
+// journal (atomically), so that whoever turns the hotkey on again — this process, the watchdog
+// after a crash, a later launch, or "--restore-shortcuts" — can put back the user's own binding
+// byte for byte, even when the user edited other parts of the file meanwhile, and even without a
+// display (the file is mended; the window manager reads it when it next starts).
+//
+// Window managers: openbox (its rc file, named by the `_OB_CONFIG_FILE` root property, then asked
+// to reconfigure). A window manager that binds nothing Trevlin must release reads as "on" with
+// nothing to do.
+//
+// Thread-safe (the panic chord restores from the input thread).
+#pragma once
+
+#include "platform/Identifiers.h"
+#include "platform/x11/HotKeyControl.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct xcb_connection_t;
+
+namespace trevlin::x11 {
+
+class WmBindings final : public HotKeyControl {
+public:
+    /// `connection` may be null (no display). `recordFolder` is the hotkey journal's folder;
+    /// without one nothing is ever turned off. `configHome` is $XDG_CONFIG_HOME (or ~/.config),
+    /// where a user copy of a system-wide rc file is made when one is needed.
+    WmBindings(xcb_connection_t* connection, std::optional<std::filesystem::path> recordFolder,
+               std::filesystem::path configHome);
+
+    /// The name the window manager gives itself (`_NET_WM_NAME` of its check window); empty when
+    /// none is found.
+    std::string windowManagerName();
+    /// Whether the window manager binds the hotkey's chord right now.
+    bool bindsNow(SymbolicHotKeyId hotkey);
+
+    bool setSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey, bool enabled) override;
+    std::optional<bool> isSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey) override;
+    /// Secure Input is the keyboard's business, not the window manager's.
+    bool isSecureInputEnabled() override { return false; }
+    std::optional<Pid> secureInputHolder() override { return std::nullopt; }
+
+    /// Puts back every recorded binding (the panic chord, "--restore-shortcuts").
+    void restoreAll();
+
+    /// The record's path, when there is a folder for it.
+    std::optional<std::filesystem::path> recordPath() const;
+
+private:
+    std::optional<std::filesystem::path> openboxConfigFile();
+    void reconfigureOpenbox();
+    bool disable(SymbolicHotKeyId hotkey);
+    bool enable(SymbolicHotKeyId hotkey);
+
+    xcb_connection_t* connection_;
+    std::optional<std::filesystem::path> recordFolder_;
+    std::filesystem::path configHome_;
+    std::recursive_mutex mutex_;
+};
+
+} // namespace trevlin::x11
