@@ -126,7 +126,12 @@ std::error_code HotKeyJournal::write(const Entry& entry) const noexcept {
 
         // The temporary file sits beside the journal so that the rename stays on one file
         // system and therefore replaces the journal in one step.
-        std::string temporary = (folder / ("." + url_.filename().string() + ".XXXXXX")).string();
+        // Built by appends: g++ 12 at -O3 reports a false overlap (-Wrestrict) in the
+        // operator+ chain "." + name + suffix.
+        std::string name = ".";
+        name += url_.filename().string();
+        name += ".XXXXXX";
+        std::string temporary = (folder / name).string();
         const int fd = ::mkstemp(temporary.data());
         if (fd < 0) return lastError();
         const std::string bytes = encode(entry);
