@@ -25,8 +25,8 @@ void appendEscaped(std::string& out, unsigned char byte) {
 std::string storable(std::string raw) {
     if (raw.find('%') == std::string::npos && isValidUtf8(raw)) return raw;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(raw.data());
-    const auto length = static_cast<std::int32_t>(
-        std::min<std::size_t>(raw.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(
+        raw.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
     std::string out;
     out.reserve(raw.size() + 16);
     std::int32_t i = 0;

@@ -23,12 +23,10 @@ bool remember(DefaultsDomain& domain, std::string_view typedText, const FastSear
     return domain.update([&](const PropertyValue::Dictionary& current) {
         DefaultsChanges changes;
         SettingKeys::fastSearchWindowChoices.addTo(
-            changes,
-            remembering(SettingKeys::fastSearchWindowChoices.read(current), key, choice));
+            changes, remembering(SettingKeys::fastSearchWindowChoices.read(current), key, choice));
         SettingKeys::fastSearchLabels.addTo(
-            changes,
-            FastSearchLabels::assigning(key, choice.appID,
-                                        SettingKeys::fastSearchLabels.read(current)));
+            changes, FastSearchLabels::assigning(key, choice.appID,
+                                                 SettingKeys::fastSearchLabels.read(current)));
         return changes;
     });
 }

@@ -205,8 +205,7 @@ LoadResult loadFile(const fs::path& file) {
     const auto text = readAll(fd.get(), static_cast<std::uint64_t>(info.st_size));
     if (!text) return {LoadState::unreadable, {}, {}};
     // An empty file holds no settings, so there is nothing to keep aside.
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos)
-        return {LoadState::parsed, {}, {}};
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return {LoadState::parsed, {}, {}};
     auto contents = FileDefaults::decodeDomain(*text);
     if (!contents) return {LoadState::damaged, {}, "it does not parse as a JSON object"};
     return {LoadState::parsed, std::move(*contents), {}};

@@ -88,10 +88,9 @@ TEST(AppDelegateStartup, LogsWhereADamagedSettingsFileWasKept) {
 
     const auto kept = (folder / "app.trevlin.mac.json.corrupt").string();
     const auto& lines = t.desktop.logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& line) {
-                                return line.find(kept) != std::string::npos;
-                            }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [&](const std::string& line) { return line.find(kept) != std::string::npos; }),
               1);
     EXPECT_TRUE(std::filesystem::exists(kept));
     t.delegate.reset();

@@ -109,7 +109,8 @@ TEST(DefaultsMigrationOnDisk, ReadsTheFormerDomainFileAndWritesTheOwnOne) {
 
 TEST(DefaultsMigrationOnDisk, ADamagedOwnFileIsKeptAsideAndTheFormerDomainIsNotImported) {
     testing::TempFolder folder;
-    testing::writeFile(folder / "local.pilvo.Pilvo.json", R"({"panelWidth": 700.0, "theme": "light"})");
+    testing::writeFile(folder / "local.pilvo.Pilvo.json",
+                       R"({"panelWidth": 700.0, "theme": "light"})");
     // A hand edit left a trailing comma.
     const std::string damaged = R"({"panelWidth": 500.0, "theme": "auto",})";
     testing::writeFile(folder / "app.trevlin.mac.json", damaged);

@@ -158,7 +158,9 @@ inline constexpr SettingKey<bool> typeToSearch{"typeToSearch", [] { return true;
 // Turned off is stored as "null"; only a key never set (or removed) means Control-Space.
 inline constexpr SettingKey<std::optional<Shortcut>> searchShortcut{
     "searchShortcut",
-    [] { return std::optional<Shortcut>(Shortcut{49, Modifiers::control}); },
+    [] {
+        return std::optional<Shortcut>(Shortcut{49, Modifiers::control});
+    },
     AbsentValue::storedAsNull};
 inline constexpr SettingKey<FastSearchKeys> fastSearchKeys{
     "fastSearchKeys", [] { return FastSearchKeys{FastSearchKey::function}; }};
