@@ -76,7 +76,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 1. Read while the launch event is still the current one.
     const LaunchSource source = launchSource();
 
-    // 2, 3. Preferences of the former product, then the retired key.
+    // 2, 3. Preferences of the former product, then the retired key. What the store has to
+    // report (a damaged settings file kept aside) goes to the log.
+    {
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        env_.defaultsStore.setNotice([weak](const std::string& line) {
+            if (auto self = weak.lock()) self->env_.platform.log.write(line);
+        });
+    }
     if (env_.bundleIdentifier)
         LegacyMigration::migrateDefaults(std::string_view(*env_.bundleIdentifier),
                                          env_.defaultsStore);

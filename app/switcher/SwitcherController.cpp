@@ -9,6 +9,7 @@
 #include "switcher/SystemHotKeys.h"
 #include "trevlin/FastSearch.h"
 #include "trevlin/FastSearchLabels.h"
+#include "trevlin/FastSearchMemory.h"
 #include "trevlin/MemoryDefaults.h"
 #include "trevlin/RecentList.h"
 #include "trevlin/SearchRanker.h"
@@ -268,17 +269,10 @@ void SwitcherController::commit() {
 
 void SwitcherController::rememberFastSearchChoice(const SwitcherItem& item,
                                                   const std::string& query) {
-    const std::string key = FastSearch::typedTextKey(query);
-    // Read from the store, not the snapshot, so that a change made elsewhere since the last
-    // reload is not overwritten; both dictionaries go back in one batch.
-    auto choices = SettingKeys::fastSearchWindowChoices.read(*defaults_);
-    choices.insert_or_assign(key, FastSearchChoice{item.appID, item.windowID, item.title});
-    const auto labels = FastSearchLabels::assigning(key, item.appID,
-                                                    SettingKeys::fastSearchLabels.read(*defaults_));
-    DefaultsChanges changes;
-    SettingKeys::fastSearchWindowChoices.addTo(changes, choices);
-    SettingKeys::fastSearchLabels.addTo(changes, labels);
-    if (!defaults_->apply(std::move(changes)))
+    // Read from the store, not the snapshot, and written back under its lock, so that a choice
+    // remembered elsewhere meanwhile (another process too) is not overwritten.
+    if (!FastSearchMemory::remember(*defaults_, query,
+                                    FastSearchChoice{item.appID, item.windowID, item.title}))
         platform_.log.write("Trevlin: could not store the Fast Search choice");
 }
 

@@ -26,6 +26,9 @@ struct TrackedWindow {
     std::string title;
     /// "AXMinimized" at registration, then kept by notifications.
     bool isMinimized = false;
+    /// Every window notification was subscribed. Without them the title and minimized state
+    /// would go stale, so a snapshot reads them afresh for an unwatched window.
+    bool isWatched = false;
     /// Clock value at registration.
     std::int64_t order = 0;
     /// Clock value of the window's last use.

@@ -205,8 +205,13 @@ TrackedWindow* WindowTracker::registerWindow(Element element, Pid pid) {
     TrackedWindow& stored = windows_.emplace(*number, std::move(window)).first->second;
 
     if (TrackedApp* app = trackedApp(pid); app && app->observer) {
-        for (std::string_view name : windowNotifications)
-            platform_.accessibility.addNotification(*app->observer, element, name);
+        stored.isWatched = true;
+        for (std::string_view name : windowNotifications) {
+            const AxError result =
+                platform_.accessibility.addNotification(*app->observer, element, name);
+            if (result != AxError::success && result != AxError::notificationAlreadyRegistered)
+                stored.isWatched = false;
+        }
     }
     return &stored;
 }
@@ -362,7 +367,7 @@ std::vector<SwitcherItem> WindowTracker::snapshot() {
     // cursor walks the server's entries alongside.
     const std::vector<ServerWindowMap::Entry>& serverEntries = serverWindows.entries();
     auto server = serverEntries.begin();
-    for (const auto& [number, window] : windows_) {
+    for (auto& [number, window] : windows_) {
         while (server != serverEntries.end() && server->first < number)
             ++server;
         if (server == serverEntries.end()) break;
@@ -371,6 +376,14 @@ std::vector<SwitcherItem> WindowTracker::snapshot() {
         if (entry == entries.end()) continue;
         const ServerWindow& s = server->second;
         const TrackedApp& app = *entry->second.app;
+        // No notification will tell us about this window, so what it shows is read now: a
+        // minimized window whose state we missed would otherwise fail the liveness rule and
+        // vanish from the list.
+        if (!window.isWatched) {
+            window.title = platform_.accessibility.text(window.element, ax::title).value_or("");
+            window.isMinimized =
+                platform_.accessibility.boolean(window.element, ax::minimized).value_or(false);
+        }
 
         const std::vector<SpaceId> windowSpaces = spaces(number);
         std::optional<bool> isMain;

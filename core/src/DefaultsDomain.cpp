@@ -31,7 +31,26 @@ bool DefaultsDomain::remove(std::string key) {
 
 bool DefaultsDomain::apply(DefaultsChanges changes) {
     if (!store(changes)) return false;
+    notify(changes);
+    return true;
+}
 
+bool DefaultsDomain::update(const ChangeMaker& make) {
+    DefaultsChanges made;
+    if (!storeUpdate(make, made)) return false;
+    notify(made);
+    return true;
+}
+
+bool DefaultsDomain::storeUpdate(const ChangeMaker& make, DefaultsChanges& made) {
+    // Serialises updates through this object; plain writes in between are not held off.
+    static std::mutex updates;
+    std::lock_guard lock(updates);
+    made = make(readAll());
+    return store(made);
+}
+
+void DefaultsDomain::notify(const DefaultsChanges& changes) {
     // Call a copy of the list without holding the lock, so observers can change registrations
     // or write again; an observer unregistered meanwhile is skipped.
     // The list is held by its own reference in case an observer destroys this domain.
@@ -55,7 +74,6 @@ bool DefaultsDomain::apply(DefaultsChanges changes) {
         notify(key);
     for (const auto& key : changes.removals)
         if (!changes.writes.contains(key)) notify(key);
-    return true;
 }
 
 DefaultsObservation DefaultsDomain::observe(Observer observer) {

@@ -56,7 +56,9 @@ Results arrange(std::span<const SwitcherItem> items, std::string_view query,
 }
 
 std::string typedTextKey(std::string_view typedText) {
-    return TextServices::lowercased(typedText);
+    // Composed, so that "é" typed as one code point or as "e" and a combining accent is one
+    // key, stored once and found by an exact look-up.
+    return canonicalForm(TextServices::lowercased(typedText));
 }
 
 const FastSearchChoice* choiceUnder(const Choices& choices, std::string_view key) {

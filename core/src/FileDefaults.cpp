@@ -176,6 +176,8 @@ enum class LoadState { missing, parsed, damaged, unreadable };
 struct LoadResult {
     LoadState state = LoadState::missing;
     PropertyValue::Dictionary contents;
+    // Why a damaged file is not a settings document, as the tail of a log line.
+    std::string_view damage;
 };
 
 std::optional<std::string> readAll(int fd, std::uint64_t expectedSize) {
@@ -194,17 +196,19 @@ std::optional<std::string> readAll(int fd, std::uint64_t expectedSize) {
 
 LoadResult loadFile(const fs::path& file) {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return {errno == ENOENT ? LoadState::missing : LoadState::unreadable, {}};
+    if (!fd.valid()) return {errno == ENOENT ? LoadState::missing : LoadState::unreadable, {}, {}};
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {LoadState::unreadable, {}};
-    if (static_cast<std::uint64_t>(info.st_size) > maxFileSize) return {LoadState::damaged, {}};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {LoadState::unreadable, {}, {}};
+    if (static_cast<std::uint64_t>(info.st_size) > maxFileSize)
+        return {LoadState::damaged, {}, "it is larger than 64 MiB"};
     const auto text = readAll(fd.get(), static_cast<std::uint64_t>(info.st_size));
-    if (!text) return {LoadState::unreadable, {}};
+    if (!text) return {LoadState::unreadable, {}, {}};
     // An empty file holds no settings, so there is nothing to keep aside.
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return {LoadState::parsed, {}};
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return {LoadState::parsed, {}, {}};
     auto contents = FileDefaults::decodeDomain(*text);
-    if (!contents) return {LoadState::damaged, {}};
-    return {LoadState::parsed, std::move(*contents)};
+    if (!contents) return {LoadState::damaged, {}, "it does not parse as a JSON object"};
+    return {LoadState::parsed, std::move(*contents), {}};
 }
 
 bool writeFully(int fd, std::string_view text) {
@@ -217,16 +221,18 @@ bool writeFully(int fd, std::string_view text) {
     return true;
 }
 
-// Moves a damaged document aside under the first free `.corrupt` name.
-bool preserveDamaged(const fs::path& file) {
+// Moves a damaged document aside under the first free `.corrupt` name; that name, or nothing
+// when the move failed.
+std::optional<fs::path> preserveDamaged(const fs::path& file) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fs::path aside = file;
         aside += attempt == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(attempt);
         std::error_code error;
         if (fs::symlink_status(aside, error).type() != fs::file_type::not_found) continue;
-        return ::rename(file.c_str(), aside.c_str()) == 0;
+        if (::rename(file.c_str(), aside.c_str()) != 0) return std::nullopt;
+        return aside;
     }
-    return false;
+    return std::nullopt;
 }
 
 bool replaceAtomically(const fs::path& folder, const std::string& name, const fs::path& file,
@@ -312,9 +318,22 @@ std::optional<FileDefaults::Stamp> FileDefaults::currentStamp() const {
 void FileDefaults::refresh() const {
     const std::optional<Stamp> current = currentStamp();
     if (cacheValid_ && current == stamp_) return;
-    cache_ = loadFile(file_).contents;
+    LoadResult loaded = loadFile(file_);
+    cache_ = std::move(loaded.contents);
+    damaged_ = loaded.state == LoadState::damaged;
     stamp_ = current;
     cacheValid_ = true;
+}
+
+bool FileDefaults::isDamaged() const {
+    std::lock_guard lock(mutex_);
+    refresh();
+    return damaged_;
+}
+
+void FileDefaults::setNotice(Notice notice) {
+    std::lock_guard lock(mutex_);
+    notice_ = std::move(notice);
 }
 
 std::optional<PropertyValue> FileDefaults::read(std::string_view key) const {
@@ -332,6 +351,11 @@ PropertyValue::Dictionary FileDefaults::readAll() const {
 }
 
 bool FileDefaults::store(const DefaultsChanges& changes) {
+    DefaultsChanges made;
+    return storeUpdate([&changes](const PropertyValue::Dictionary&) { return changes; }, made);
+}
+
+bool FileDefaults::storeUpdate(const ChangeMaker& make, DefaultsChanges& made) {
     std::lock_guard lock(mutex_);
     std::error_code error;
     fs::create_directories(folder_, error);
@@ -349,9 +373,18 @@ bool FileDefaults::store(const DefaultsChanges& changes) {
     // Start from what is on disk now, not from the cache: another process may have written.
     LoadResult current = loadFile(file_);
     if (current.state == LoadState::unreadable) return false;
-    if (current.state == LoadState::damaged && !preserveDamaged(file_)) return false;
+    if (current.state == LoadState::damaged) {
+        const std::optional<fs::path> aside = preserveDamaged(file_);
+        if (!aside) return false;
+        if (notice_)
+            notice_("Trevlin: settings file " + file_.string() + " could not be read (" +
+                    std::string(current.damage) + "); kept it as " + aside->string() +
+                    " and started from empty settings");
+    }
 
     PropertyValue::Dictionary contents = std::move(current.contents);
+    made = make(contents);
+    const DefaultsChanges& changes = made;
     for (const auto& key : changes.removals) {
         const auto found = contents.find(key);
         if (found != contents.end()) contents.erase(found);
@@ -364,6 +397,7 @@ bool FileDefaults::store(const DefaultsChanges& changes) {
     // Still under the lock, so the file on disk is the one just written.
     stamp_ = currentStamp();
     cache_ = std::move(contents);
+    damaged_ = false;
     cacheValid_ = stamp_.has_value();
     return true;
 }
@@ -372,8 +406,18 @@ std::shared_ptr<DefaultsDomain> FileDefaultsStore::domain(std::string_view bundl
     std::lock_guard lock(mutex_);
     if (const auto found = domains_.find(bundleID); found != domains_.end()) return found->second;
     auto opened = FileDefaults::open(folder_, bundleID);
-    if (opened) domains_.emplace(std::string(bundleID), opened);
+    if (opened) {
+        opened->setNotice(notice_);
+        domains_.emplace(std::string(bundleID), opened);
+    }
     return opened;
+}
+
+void FileDefaultsStore::setNotice(Notice notice) {
+    std::lock_guard lock(mutex_);
+    notice_ = std::move(notice);
+    for (const auto& [name, domain] : domains_)
+        domain->setNotice(notice_);
 }
 
 PropertyValue::Dictionary FileDefaultsStore::persistentDomain(std::string_view bundleID) const {

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -97,11 +95,22 @@ std::string HotKeyJournal::encode(const Entry& entry) {
 
 HotKeyJournal::Entry HotKeyJournal::read() const noexcept {
     try {
-        std::ifstream in(url_, std::ios::binary);
-        if (!in) return Entry::empty();
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        if (in.bad()) return Entry::empty();
+        const int fd = ::open(url_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Entry::empty();
+        // Read in a loop, not by the size the file claims, so that a file that keeps growing is
+        // bounded too; one byte past the cap is enough to know it is oversized.
+        std::string bytes;
+        char buffer[4096];
+        bool failed = false;
+        while (bytes.size() <= maximumSize) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) failed = true;
+            if (count <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+        ::close(fd);
+        if (failed || bytes.size() > maximumSize) return Entry::empty();
         return parse(bytes).value_or(Entry::empty());
     } catch (...) {
         return Entry::empty();
@@ -117,7 +126,12 @@ std::error_code HotKeyJournal::write(const Entry& entry) const noexcept {
 
         // The temporary file sits beside the journal so that the rename stays on one file
         // system and therefore replaces the journal in one step.
-        std::string temporary = (folder / ("." + url_.filename().string() + ".XXXXXX")).string();
+        // Built by appends: g++ 12 at -O3 reports a false overlap (-Wrestrict) in the
+        // operator+ chain "." + name + suffix.
+        std::string name = ".";
+        name += url_.filename().string();
+        name += ".XXXXXX";
+        std::string temporary = (folder / name).string();
         const int fd = ::mkstemp(temporary.data());
         if (fd < 0) return lastError();
         const std::string bytes = encode(entry);

@@ -26,6 +26,13 @@ void migrateDefaults(std::optional<std::string_view> runningBundleID, DefaultsSt
         return;
     const auto own = store.domain(*runningBundleID);
     if (!own) return;
+    // The own settings exist but cannot be read: importing the former product's values would
+    // put stale settings over what the user had. Only the flag is written, which keeps the
+    // damaged file aside (the store logs where) and ends the migration for good.
+    if (own->isDamaged()) {
+        own->write(std::string(LegacyIdentity::defaultsMigratedKey), true);
+        return;
+    }
 
     const PropertyValue::Dictionary current = own->readAll();
     const PropertyValue::Dictionary merged =

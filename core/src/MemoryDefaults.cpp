@@ -22,6 +22,16 @@ void MemoryDefaults::setFailsWrites(bool fails) {
 
 bool MemoryDefaults::store(const DefaultsChanges& changes) {
     std::lock_guard lock(mutex_);
+    return storeLocked(changes);
+}
+
+bool MemoryDefaults::storeUpdate(const ChangeMaker& make, DefaultsChanges& made) {
+    std::lock_guard lock(mutex_);
+    made = make(contents_);
+    return storeLocked(made);
+}
+
+bool MemoryDefaults::storeLocked(const DefaultsChanges& changes) {
     if (failsWrites_) return false;
     for (const auto& key : changes.removals)
         contents_.erase(key);

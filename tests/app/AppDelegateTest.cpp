@@ -2,8 +2,12 @@
 // re-opens, the menu-bar item following its preference, pause, the menu actions, terminating
 // signals and quitting.
 #include "ShellTestDesktop.h"
+#include "trevlin/FileDefaults.h"
 #include "trevlin/SettingKeys.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace trevlin::testing {
@@ -71,6 +75,25 @@ TEST(AppDelegateStartup, RunsItsStepsInOrder) {
     ASSERT_EQ(t.ui.mainMenu->items.size(), 2u);
     EXPECT_EQ(t.ui.mainMenu->items[1].submenu.at(0).title, "Edit");
     EXPECT_EQ(t.ui.mainMenu->items[1].submenu.at(0).items.size(), 7u);
+}
+
+TEST(AppDelegateStartup, LogsWhereADamagedSettingsFileWasKept) {
+    ShellDesktop t;
+    const auto folder = t.folder.path() / "preferences";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "app.trevlin.mac.json") << R"({"typeToSearch": false,})";
+    FileDefaultsStore files(folder);
+    t.preferences = &files;
+    t.launch();
+
+    const auto kept = (folder / "app.trevlin.mac.json.corrupt").string();
+    const auto& lines = t.desktop.logLines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [&](const std::string& line) { return line.find(kept) != std::string::npos; }),
+              1);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    t.delegate.reset();
 }
 
 TEST(AppDelegateStartup, LeavesAJournalOfItsOwnProcessAlone) {

@@ -153,7 +153,7 @@ public:
 
     /// The delegate, created (not launched) with `arguments` on its command line.
     AppDelegate& create(std::vector<std::string> arguments = {}) {
-        AppEnvironment environment{platform(), panelWindow, store, ui, updates, signals};
+        AppEnvironment environment{platform(), panelWindow, *preferences, ui, updates, signals};
         environment.journal = journal();
         environment.arguments = std::move(arguments);
         environment.exitProcess = [this](int status) {
@@ -208,6 +208,8 @@ public:
     TracingEventTap eventTap;
     sim::SimPanelWindow panelWindow;
     MemoryDefaultsStore store;
+    /// The preferences the delegate is given: `store` unless a test points it elsewhere.
+    DefaultsStore* preferences = &store;
     RecordingUi ui;
     RecordingUpdates updates;
     ManualSignals signals;

@@ -227,6 +227,37 @@ TEST_F(TrackerTest, AppWithoutObserverIsScannedOnActivationOnly) {
     EXPECT_TRUE(tracker->windows().contains(later.number()));
 }
 
+TEST_F(TrackerTest, WindowsWithoutNotificationsShowTheirCurrentStateInEverySnapshot) {
+    // Watched through the app, but the window's own subscriptions fail: its minimizing and
+    // renaming are never announced.
+    auto unwatchedWindow = desktop.launch("Unwatched window");
+    // No observer at all: nothing about its windows is ever announced.
+    auto unobservable = desktop.launch("Unobservable");
+    unobservable.failObserverCreation();
+    auto quiet = unobservable.window("Quiet");
+    start();
+    unwatchedWindow.failSubscriptions(static_cast<int>(WindowTracker::windowNotifications.size()));
+    auto lonely = unwatchedWindow.window("Lonely");
+    desktop.settle();
+    ASSERT_TRUE(tracker->windows().contains(lonely.number()));
+    ASSERT_TRUE(tracker->windows().contains(quiet.number()));
+
+    for (sim::SimWindow window : {lonely, quiet}) {
+        window.minimize().setTitle("Renamed");
+        desktop.settle();
+        const SwitcherItem* item = find(snapshot(), windowId(window));
+        ASSERT_NE(item, nullptr) << window.title();
+        EXPECT_TRUE(item->isMinimized);
+        EXPECT_EQ(item->title, "Renamed");
+
+        window.restore();
+        desktop.settle();
+        item = find(snapshot(), windowId(window));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isMinimized);
+    }
+}
+
 TEST_F(TrackerTest, SpaceChangeRescansEveryApp) {
     // Nothing tells the tracker about windows of this app, and it is not activated by the switch.
     auto quiet = desktop.launch("Quiet");

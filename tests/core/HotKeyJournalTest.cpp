@@ -100,6 +100,25 @@ TEST(HotKeyJournal, UnreadableOrMalformedFilesReadAsEmpty) {
     EXPECT_EQ(journal.read(), Entry::empty());
 }
 
+TEST(HotKeyJournal, AFileBeyondTheSizeCapReadsAsEmpty) {
+    TempFolder dir;
+    const HotKeyJournal journal(dir / "disabled-hotkeys.json");
+    const std::string valid = HotKeyJournal::encode({4127, {1, 2}});
+    // Valid JSON either way: trailing white space pads it to the size under test.
+    const struct {
+        std::size_t size;
+        Entry expected;
+    } cases[] = {
+        {HotKeyJournal::maximumSize, {4127, {1, 2}}},
+        {HotKeyJournal::maximumSize + 1, Entry::empty()},
+        {8 * HotKeyJournal::maximumSize, Entry::empty()},
+    };
+    for (const auto& c : cases) {
+        writeFile(journal.url(), valid + std::string(c.size - valid.size(), ' '));
+        EXPECT_EQ(journal.read(), c.expected) << c.size;
+    }
+}
+
 TEST(HotKeyJournal, WriteFailuresAreReportedAndLeaveTheOldJournal) {
     TempFolder dir;
     // The folder cannot be created: a file stands in its place.

@@ -5,6 +5,8 @@
 #include "trevlin/MemoryDefaults.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace trevlin {
 namespace {
@@ -103,6 +105,35 @@ TEST(DefaultsMigrationOnDisk, ReadsTheFormerDomainFileAndWritesTheOwnOne) {
     EXPECT_EQ(FileDefaults::readDomainFile(folder.path(), "app.trevlin.mac"),
               (Dictionary{{"panelWidth", 700.0}, {"didMigrateFromPilvoDefaults", true}}));
     EXPECT_EQ(testing::readFile(folder / "local.pilvo.Pilvo.json"), R"({"panelWidth": 700.0})");
+}
+
+TEST(DefaultsMigrationOnDisk, ADamagedOwnFileIsKeptAsideAndTheFormerDomainIsNotImported) {
+    testing::TempFolder folder;
+    testing::writeFile(folder / "local.pilvo.Pilvo.json",
+                       R"({"panelWidth": 700.0, "theme": "light"})");
+    // A hand edit left a trailing comma.
+    const std::string damaged = R"({"panelWidth": 500.0, "theme": "auto",})";
+    testing::writeFile(folder / "app.trevlin.mac.json", damaged);
+    FileDefaultsStore store(folder.path());
+    std::vector<std::string> notices;
+    store.setNotice([&notices](const std::string& line) { notices.push_back(line); });
+
+    LegacyMigration::migrateDefaults("app.trevlin.mac", store);
+
+    EXPECT_EQ(FileDefaults::readDomainFile(folder.path(), "app.trevlin.mac"),
+              (Dictionary{{"didMigrateFromPilvoDefaults", true}}));
+    const auto kept = folder / "app.trevlin.mac.json.corrupt";
+    EXPECT_EQ(testing::readFile(kept), damaged);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with("Trevlin: ")) << notices[0];
+    EXPECT_NE(notices[0].find(kept.string()), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("does not parse"), std::string::npos) << notices[0];
+
+    // The next start-up finds the flag: still nothing imported.
+    LegacyMigration::migrateDefaults("app.trevlin.mac", store);
+    EXPECT_EQ(FileDefaults::readDomainFile(folder.path(), "app.trevlin.mac"),
+              (Dictionary{{"didMigrateFromPilvoDefaults", true}}));
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 } // namespace

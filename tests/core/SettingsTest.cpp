@@ -210,13 +210,22 @@ TEST(SettingKeysTest, WritesUseTheStoredFormsAndReadBack) {
 }
 
 TEST(SettingKeysTest, WritingAnAbsentOptionalRemovesTheKey) {
-    MemoryDefaults domain({{"searchShortcut", Shortcut{50, Modifiers::command}.toJsonText()},
-                           {"updateSkippedBuild", 12}});
-    ASSERT_TRUE(keys::searchShortcut.write(domain, std::nullopt));
+    MemoryDefaults domain({{"updateSkippedBuild", 12}});
     ASSERT_TRUE(keys::updateSkippedBuild.write(domain, std::nullopt));
-
     EXPECT_TRUE(domain.readAll().empty());
-    // An absent search shortcut reads as its default again.
+}
+
+TEST(SettingKeysTest, ASearchShortcutTurnedOffStaysOffWhileANeverSetOneIsControlSpace) {
+    MemoryDefaults domain({{"searchShortcut", Shortcut{50, Modifiers::command}.toJsonText()}});
+    ASSERT_TRUE(keys::searchShortcut.write(domain, std::nullopt));
+    EXPECT_EQ(domain.read("searchShortcut"), PropertyValue("null"));
+    EXPECT_EQ(keys::searchShortcut.read(domain), std::nullopt);
+    EXPECT_EQ(Settings::load(domain).searchShortcut, std::nullopt);
+
+    // Set again, and then forgotten: the default comes back.
+    ASSERT_TRUE(keys::searchShortcut.write(domain, Shortcut{50, Modifiers::command}));
+    EXPECT_EQ(keys::searchShortcut.read(domain), (Shortcut{50, Modifiers::command}));
+    ASSERT_TRUE(keys::searchShortcut.remove(domain));
     EXPECT_EQ(keys::searchShortcut.read(domain), (Shortcut{49, Modifiers::control}));
 }
 

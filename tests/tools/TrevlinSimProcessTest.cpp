@@ -172,6 +172,11 @@ protected:
             15);
     }
 
+    /// Waits until `process` has finished starting up and says so.
+    static bool serving(SimProcess& process) {
+        return waitFor([&] { return process.out().find("serving ") != std::string::npos; }, 15);
+    }
+
     fs::path scratch;
     fs::path state;
 };
@@ -216,6 +221,9 @@ TEST_F(TrevlinSimProcess, ASecondLaunchRepairsTheJournalOfADeadInstance) {
     SimProcess app(state, {"--serve", "--untrusted"});
     EXPECT_TRUE(waitFor([&] { return disabled().empty() && !fs::exists(journal().url()); }, 15))
         << app.err();
+    // The repair is an early start-up step; the signal handlers come later. Signalled before
+    // them, the process would die of the default action.
+    ASSERT_TRUE(serving(app)) << app.err();
     EXPECT_TRUE(app.running());
     app.signal(SIGTERM);
     EXPECT_TRUE(exitedWith(app.wait(10), 0));

@@ -53,6 +53,9 @@ struct DefaultsChanges {
     std::vector<std::string> removals;
 };
 
+// Receives one log line about the store (a damaged file kept aside, say).
+using Notice = std::function<void(const std::string& line)>;
+
 class DefaultsDomain {
 public:
     using Observer = std::function<void(const std::string& key)>;
@@ -63,12 +66,23 @@ public:
     virtual std::optional<PropertyValue> read(std::string_view key) const = 0;
     // Every key of the domain.
     virtual PropertyValue::Dictionary readAll() const = 0;
+    // True when the domain's stored form exists but cannot be read (it then reads as empty, and
+    // the first change keeps the damaged form aside instead of overwriting it).
+    virtual bool isDamaged() const { return false; }
+
+    // Works out a change from the domain's contents as stored at that moment.
+    using ChangeMaker = std::function<DefaultsChanges(const PropertyValue::Dictionary& current)>;
 
     // Each returns false when the change could not be stored (the domain keeps its former
     // contents); observers hear only about stored changes.
     bool write(std::string key, PropertyValue value);
     bool remove(std::string key);
     bool apply(DefaultsChanges changes);
+    // Read-modify-write in one step: `make` is called with the current contents under the
+    // domain's lock (for a file, the lock other processes take too), and its change is stored
+    // before anyone else can write. So two writers that each add an entry to the same dictionary
+    // keep both entries. `make` must not touch the domain itself.
+    bool update(const ChangeMaker& make);
 
     // The observer is called after every stored write or removal with the key that changed (once
     // per key for a batch, after the whole batch is stored), on the thread that made the change.
@@ -78,8 +92,14 @@ public:
 protected:
     DefaultsDomain();
     virtual bool store(const DefaultsChanges& changes) = 0;
+    // Stores make(current contents) atomically and reports the change made in `made`. This
+    // default is atomic only against writers that go through this object; a domain shared with
+    // other processes overrides it.
+    virtual bool storeUpdate(const ChangeMaker& make, DefaultsChanges& made);
 
 private:
+    void notify(const DefaultsChanges& changes);
+
     struct Observers;
     std::shared_ptr<Observers> observers_;
 };
@@ -93,6 +113,9 @@ public:
     virtual std::shared_ptr<DefaultsDomain> domain(std::string_view bundleID) = 0;
     // A snapshot of a whole domain, read without opening it for writing; empty when missing.
     virtual PropertyValue::Dictionary persistentDomain(std::string_view bundleID) const = 0;
+    // Where the store reports what the user should be able to find in the log; a store with
+    // nothing to report ignores it.
+    virtual void setNotice(Notice) {}
 };
 
 } // namespace trevlin

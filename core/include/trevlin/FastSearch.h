@@ -31,8 +31,9 @@ Results arrange(std::span<const SwitcherItem> items, std::string_view query,
                 const std::optional<FastSearchChoice>& remembered, bool allowMismatch);
 
 // The key a typed text is remembered under: the text lowercased with the locale-independent
-// Unicode mapping, neither trimmed nor otherwise normalized ("Saf" and "SAF" share a key,
-// "saf " does not).
+// Unicode mapping and put in canonical composed form (NFC; text that is not well-formed UTF-8
+// stays as it is), not trimmed ("Saf" and "SAF" share a key, "saf " does not; "é" typed
+// precomposed or decomposed share one too).
 std::string typedTextKey(std::string_view typedText);
 
 // The entry of `choices` under `key`, comparing keys under canonical equivalence.

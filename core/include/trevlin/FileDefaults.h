@@ -19,8 +19,10 @@
 // Writes re-read the file under an advisory lock (flock on `<domain>.json.lock` beside it), apply
 // the change and replace the file atomically (temporary file in the same folder, fsync, rename),
 // so two processes writing different keys keep each other's keys. A file that cannot be parsed
-// reads as empty; before the first write over it, it is renamed to `<domain>.json.corrupt` (or
-// `.corrupt.1`, `.corrupt.2`... when that exists) so the user's settings are never overwritten.
+// reads as empty (and isDamaged says so); before the first write over it, it is renamed to
+// `<domain>.json.corrupt` (or `.corrupt.1`, `.corrupt.2`... when that exists) so the user's
+// settings are never overwritten, and the notice, when one is set, gets one line naming both
+// files and the reason.
 #pragma once
 
 #include "trevlin/DefaultsDomain.h"
@@ -38,8 +40,12 @@ public:
 
     std::optional<PropertyValue> read(std::string_view key) const override;
     PropertyValue::Dictionary readAll() const override;
+    bool isDamaged() const override;
 
     const std::filesystem::path& file() const { return file_; }
+
+    // Receives the line that reports a damaged file kept aside.
+    void setNotice(Notice notice);
 
     // The folder of the user's domains: $XDG_CONFIG_HOME/trevlin when that is an absolute path,
     // else $HOME/.config/trevlin; nothing without either.
@@ -64,6 +70,7 @@ public:
 
 protected:
     bool store(const DefaultsChanges& changes) override;
+    bool storeUpdate(const ChangeMaker& make, DefaultsChanges& made) override;
 
 private:
     struct Stamp {
@@ -83,6 +90,8 @@ private:
     mutable PropertyValue::Dictionary cache_;
     mutable std::optional<Stamp> stamp_;
     mutable bool cacheValid_ = false;
+    mutable bool damaged_ = false;
+    Notice notice_;
 };
 
 class FileDefaultsStore final : public DefaultsStore {
@@ -91,11 +100,14 @@ public:
 
     std::shared_ptr<DefaultsDomain> domain(std::string_view bundleID) override;
     PropertyValue::Dictionary persistentDomain(std::string_view bundleID) const override;
+    // Given to every domain opened from this store, now and later.
+    void setNotice(Notice notice) override;
 
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
+    Notice notice_;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<FileDefaults>, std::less<>> domains_;
 };

@@ -38,7 +38,12 @@ public:
     // after moving <base>/Pilvo/disabled-hotkeys.json there if only that one exists.
     static HotKeyJournal standard(const std::filesystem::path& baseDirectory);
 
-    // The whole journal; a missing, unreadable or malformed file reads as Entry::empty().
+    // A journal is a few dozen bytes; a file larger than this is not one of ours, and reading
+    // it whole would hold up every start-up.
+    static constexpr std::size_t maximumSize = 1u << 20;
+
+    // The whole journal; a missing, unreadable, malformed or oversized (beyond maximumSize) file
+    // reads as Entry::empty().
     Entry read() const noexcept;
 
     // Creates the folder and replaces the file in one step (temporary file in the same folder,

@@ -33,7 +33,9 @@ PropertyValue::Dictionary mergeDefaults(const PropertyValue::Dictionary& old,
 
 // The start-up migration: unless the program runs without a bundle identifier or under the former
 // one, merges the former domain into the running identity's domain and writes the keys the
-// running domain lacks (the migrated flag among them) in one change. The former domain is only
+// running domain lacks (the migrated flag among them) in one change. When the running domain's
+// stored form exists but is damaged, nothing is imported: only the flag is written (so the
+// damaged form is kept aside and the migration never runs later). The former domain is only
 // read. Reports nothing.
 void migrateDefaults(std::optional<std::string_view> runningBundleID, DefaultsStore& store);
 

@@ -20,8 +20,11 @@ public:
 
 protected:
     bool store(const DefaultsChanges& changes) override;
+    bool storeUpdate(const ChangeMaker& make, DefaultsChanges& made) override;
 
 private:
+    bool storeLocked(const DefaultsChanges& changes);
+
     mutable std::mutex mutex_;
     PropertyValue::Dictionary contents_;
     bool failsWrites_ = false;

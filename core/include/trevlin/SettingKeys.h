@@ -1,7 +1,8 @@
 // Typed preference keys: every setting's name, value type, default and stored form. Reading yields
 // the default when nothing is stored or the stored object has the wrong kind; list elements and
 // dictionary entries that do not decode are dropped one by one, keeping the rest in order.
-// Writing an absent optional value removes the key.
+// Writing an absent optional value removes the key, except for a key declared to store its
+// absence explicitly (the search shortcut).
 #pragma once
 
 #include "trevlin/DefaultsDomain.h"
@@ -65,12 +66,23 @@ template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 } // namespace detail
 
-// A key of type T. For T = std::optional<U>, an absent value is stored by removing the key.
+// How a key of optional type stores the absent value.
+enum class AbsentValue {
+    // The key is removed, so it reads as its default again.
+    removesKey,
+    // The text "null" (the JSON text of nothing) is stored. For a key whose default is a value,
+    // so that "turned off" stays distinct from "never set". A reader that does not know this
+    // form sees text that does not decode and falls back to the default, as with any damage.
+    storedAsNull,
+};
+
+// A key of type T. For T = std::optional<U>, an absent value is stored as `absent` says.
 template <typename T>
 class SettingKey {
 public:
-    constexpr SettingKey(std::string_view name, T (*makeDefault)())
-        : name_(name), makeDefault_(makeDefault) {}
+    constexpr SettingKey(std::string_view name, T (*makeDefault)(),
+                         AbsentValue absent = AbsentValue::removesKey)
+        : name_(name), makeDefault_(makeDefault), absent_(absent) {}
 
     constexpr std::string_view name() const { return name_; }
     T defaultValue() const { return makeDefault_(); }
@@ -79,6 +91,10 @@ public:
     T decode(const PropertyValue* stored) const {
         if (stored) {
             if constexpr (detail::IsOptional<T>::value) {
+                if (absent_ == AbsentValue::storedAsNull) {
+                    if (const std::string* text = stored->text(); text && *text == nullText)
+                        return T();
+                }
                 if (auto value = SettingCodec<typename T::value_type>::decode(*stored))
                     return T(std::move(*value));
             } else {
@@ -103,7 +119,10 @@ public:
     void addTo(DefaultsChanges& changes, const T& value) const {
         if constexpr (detail::IsOptional<T>::value) {
             if (!value) {
-                changes.removals.emplace_back(name_);
+                if (absent_ == AbsentValue::storedAsNull)
+                    changes.writes.insert_or_assign(std::string(name_), std::string(nullText));
+                else
+                    changes.removals.emplace_back(name_);
                 return;
             }
             changes.writes.insert_or_assign(std::string(name_),
@@ -123,8 +142,11 @@ public:
     bool remove(DefaultsDomain& domain) const { return domain.remove(std::string(name_)); }
 
 private:
+    static constexpr std::string_view nullText = "null";
+
     std::string_view name_;
     T (*makeDefault_)();
+    AbsentValue absent_;
 };
 
 namespace SettingKeys {
@@ -133,10 +155,13 @@ inline constexpr SettingKey<std::vector<SwitcherConfig>> switchers{
     "switchers", [] { return SwitcherConfig::standard(); }};
 inline constexpr SettingKey<bool> showPanelAfterDelay{"showPanelAfterDelay", [] { return true; }};
 inline constexpr SettingKey<bool> typeToSearch{"typeToSearch", [] { return true; }};
+// Turned off is stored as "null"; only a key never set (or removed) means Control-Space.
 inline constexpr SettingKey<std::optional<Shortcut>> searchShortcut{
-    "searchShortcut", [] {
+    "searchShortcut",
+    [] {
         return std::optional<Shortcut>(Shortcut{49, Modifiers::control});
-    }};
+    },
+    AbsentValue::storedAsNull};
 inline constexpr SettingKey<FastSearchKeys> fastSearchKeys{
     "fastSearchKeys", [] { return FastSearchKeys{FastSearchKey::function}; }};
 inline constexpr SettingKey<std::map<std::string, FastSearchChoice>> fastSearchWindowChoices{
