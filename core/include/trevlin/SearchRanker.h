@@ -2,6 +2,7 @@
 // and Fast Search, and, for an empty text, plain most-recently-used order.
 #pragma once
 
+#include "trevlin/SearchIndex.h"
 #include "trevlin/SwitcherItem.h"
 
 #include <cstddef>
@@ -35,5 +36,14 @@ struct Ranked {
 // items further without copying them twice.
 std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_view query,
                             bool allowMismatch);
+
+// The same ranking over items prepared beforehand, item for item and score for score: what each
+// keystroke of a search costs once the list has been indexed. Positions refer to the list the
+// index was built from.
+std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bool allowMismatch);
+
+// `rank` over prepared items: `items` must be the list `index` was built from.
+std::vector<SwitcherItem> rank(std::span<const SwitcherItem> items, const SearchIndex& index,
+                               std::string_view query, bool allowMismatch);
 
 } // namespace trevlin::SearchRanker
