@@ -18,15 +18,6 @@ namespace {
 constexpr std::size_t bufferQueryCapacity = 64;
 constexpr std::size_t bufferCandidateCapacity = 128;
 
-// The query as the matcher sees it: one mismatch is forgiven once the trimmed text has enough
-// characters.
-FuzzyQuery prepareQuery(std::string_view trimmedQuery, bool allowMismatch) {
-    const bool mismatch =
-        allowMismatch && TextServices::characterCount(trimmedQuery) >= minimumLengthForMismatch;
-    const FuzzyMatcher matcher{searchMatchConfigWithBudget(mismatch ? 1 : 0)};
-    return matcher.prepare(trimmedQuery);
-}
-
 std::vector<SwitcherItem> itemsAt(std::span<const SwitcherItem> items,
                                   const std::vector<Ranked>& kept) {
     std::vector<SwitcherItem> result;
@@ -43,6 +34,15 @@ void sortByScore(std::vector<Ranked>& kept) {
 
 } // namespace
 
+std::optional<FuzzyQuery> prepareQuery(std::string_view query, bool allowMismatch) {
+    const std::string_view trimmedQuery = TextServices::trimmed(query);
+    if (trimmedQuery.empty()) return std::nullopt;
+    const bool mismatch =
+        allowMismatch && TextServices::characterCount(trimmedQuery) >= minimumLengthForMismatch;
+    const FuzzyMatcher matcher{searchMatchConfigWithBudget(mismatch ? 1 : 0)};
+    return matcher.prepare(trimmedQuery);
+}
+
 std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_view query,
                             bool allowMismatch) {
     std::vector<std::size_t> byRecency(items.size());
@@ -53,14 +53,13 @@ std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_vie
 
     std::vector<Ranked> kept;
     kept.reserve(items.size());
-    const std::string_view trimmedQuery = TextServices::trimmed(query);
-    if (trimmedQuery.empty()) {
+    const std::optional<FuzzyQuery> prepared = prepareQuery(query, allowMismatch);
+    if (!prepared) {
         for (const std::size_t position : byRecency)
             kept.push_back({position, 1.0});
         return kept;
     }
 
-    const FuzzyQuery prepared = prepareQuery(trimmedQuery, allowMismatch);
     ScoringBuffer buffer(bufferQueryCapacity, bufferCandidateCapacity);
 
     // One joined "appName title" string, reused so that only the longest join allocates.
@@ -69,7 +68,7 @@ std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_vie
         const SwitcherItem& item = items[position];
         std::optional<double> best;
         const auto consider = [&](std::string_view candidate) {
-            if (const auto match = FuzzyMatcher::score(candidate, prepared, buffer)) {
+            if (const auto match = FuzzyMatcher::score(candidate, *prepared, buffer)) {
                 if (!best || match->score > *best) best = match->score;
             }
         };
@@ -90,18 +89,17 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
     const auto entries = index.byRecency();
     std::vector<Ranked> kept;
     kept.reserve(entries.size());
-    const std::string_view trimmedQuery = TextServices::trimmed(query);
-    if (trimmedQuery.empty()) {
+    const std::optional<FuzzyQuery> prepared = prepareQuery(query, allowMismatch);
+    if (!prepared) {
         for (const SearchIndex::Entry& entry : entries)
             kept.push_back({entry.position, 1.0});
         return kept;
     }
 
-    const FuzzyQuery prepared = prepareQuery(trimmedQuery, allowMismatch);
     ScoringBuffer buffer(bufferQueryCapacity, bufferCandidateCapacity);
     const CandidateList& candidates = index.candidates();
     std::vector<std::uint8_t> passes(candidates.size());
-    candidates.markPassingGates(prepared, passes);
+    candidates.markPassingGates(*prepared, passes);
 
     // Scores are at least the matcher's threshold (0.3), so negative values can mark "no match"
     // and "not scored yet" (a candidate shared by several items is scored once).
@@ -112,7 +110,7 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
         if (candidate == SearchIndex::noCandidate || passes[candidate] == 0) return noMatch;
         double& score = scores[candidate];
         if (score == notScored) {
-            const auto match = FuzzyMatcher::score(candidates[candidate], prepared, buffer);
+            const auto match = FuzzyMatcher::score(candidates[candidate], *prepared, buffer);
             score = match ? match->score : noMatch;
         }
         return score;
