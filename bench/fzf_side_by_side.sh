@@ -34,7 +34,8 @@ echo "load: $(uptime)"
 # Runs one program; prints "cpu-seconds peak-kilobytes output-lines".
 measure() {
     local out=$work/out stats=$work/stats
-    /usr/bin/time -o "$stats" -f "%U %S %M" "$@" < "$corpus" > "$out"
+    # fzf exits with 1 when nothing matches; that is a result, not a failure.
+    /usr/bin/time -o "$stats" -f "%U %S %M" "$@" < "$corpus" > "$out" || true
     read -r user system peak < "$stats"
     echo "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $peak $(wc -l < "$out")"
 }
