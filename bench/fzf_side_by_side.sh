@@ -36,7 +36,8 @@ measure() {
     local out=$work/out stats=$work/stats
     # fzf exits with 1 when nothing matches; that is a result, not a failure.
     /usr/bin/time -o "$stats" -f "%U %S %M" "$@" < "$corpus" > "$out" || true
-    read -r user system peak < "$stats"
+    # GNU time puts a "Command exited with non-zero status" line before the figures.
+    read -r user system peak < <(tail -n 1 "$stats")
     echo "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $peak $(wc -l < "$out")"
 }
 
