@@ -1,8 +1,14 @@
-// Cost of one search keystroke: SearchRanker::rank over a realistic window list, for queries of
-// one to twelve characters, with and without the one-mismatch allowance.
+// Cost of one search keystroke: SearchRanker::rank over a realistic window list prepared once
+// (SearchIndex, as the switcher holds it), for queries of one to twelve characters, with and
+// without the one-mismatch allowance; the preparation itself; and the unprepared ranking that
+// one-off callers use.
 //
 // Arguments: query index (see kQueries), mismatch allowed (0/1), item count, ASCII-only texts
 // (0/1).
+//
+// Run: build/dev/bench/bench_search_rank --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true
+#include "trevlin/SearchIndex.h"
 #include "trevlin/SearchRanker.h"
 
 #include <array>
@@ -170,7 +176,45 @@ const std::vector<SwitcherItem>& itemsOf(std::size_t count, bool asciiOnly) {
     return count <= 1000 ? thousand : tenThousand;
 }
 
+// One keystroke: the list was prepared when it was first searched.
 void BM_Rank(benchmark::State& state) {
+    const char* query = kQueries[static_cast<std::size_t>(state.range(0))];
+    const bool allowMismatch = state.range(1) != 0;
+    const auto& items = itemsOf(static_cast<std::size_t>(state.range(2)), state.range(3) != 0);
+    const trevlin::SearchIndex index(items);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        auto ranked = trevlin::SearchRanker::rank(items, index, query, allowMismatch);
+        kept = ranked.size();
+        benchmark::DoNotOptimize(ranked.data());
+    }
+    state.SetLabel(std::string("\"") + query + "\" kept " + std::to_string(kept));
+}
+
+// The ranking alone, without copying the kept items out (what Fast Search's arrangement uses).
+void BM_Ranking(benchmark::State& state) {
+    const char* query = kQueries[static_cast<std::size_t>(state.range(0))];
+    const bool allowMismatch = state.range(1) != 0;
+    const auto& items = itemsOf(static_cast<std::size_t>(state.range(2)), state.range(3) != 0);
+    const trevlin::SearchIndex index(items);
+    for (auto _ : state) {
+        auto ranked = trevlin::SearchRanker::ranking(index, query, allowMismatch);
+        benchmark::DoNotOptimize(ranked.data());
+    }
+    state.SetLabel(std::string("\"") + query + "\"");
+}
+
+// The once-per-list preparation, paid on the first typed character.
+void BM_PrepareIndex(benchmark::State& state) {
+    const auto& items = itemsOf(static_cast<std::size_t>(state.range(0)), false);
+    for (auto _ : state) {
+        trevlin::SearchIndex index(items);
+        benchmark::DoNotOptimize(&index);
+    }
+}
+
+// Ranking items that were not prepared (one-off callers): every candidate is normalized afresh.
+void BM_RankUnprepared(benchmark::State& state) {
     const char* query = kQueries[static_cast<std::size_t>(state.range(0))];
     const bool allowMismatch = state.range(1) != 0;
     const auto& items = itemsOf(static_cast<std::size_t>(state.range(2)), state.range(3) != 0);
@@ -194,3 +238,10 @@ BENCHMARK(BM_Rank)
     ->Unit(benchmark::kMicrosecond);
 // The thousand items again with ASCII-only texts, for comparison.
 BENCHMARK(BM_Rank)->ArgsProduct({{1, 3, 4, 11}, {1}, {1000}, {1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ranking)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}, {1000}, {0}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareIndex)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankUnprepared)
+    ->ArgsProduct({{0, 1, 3, 4, 11}, {0, 1}, {1000}, {0}})
+    ->Unit(benchmark::kMicrosecond);

@@ -140,6 +140,7 @@ void SwitcherController::beginRecent(const SwitcherConfig& config, bool backward
     std::vector<SwitcherItem> list = RecentList::build(tracker_->snapshot(), config);
     if (list.empty()) return;
     baseItems_ = list;
+    baseIndex_.reset();
     mode_ = Mode::recent(config);
     updateCapture();
 
@@ -164,6 +165,7 @@ void SwitcherController::beginSearch() {
     mode_ = Mode::search();
     updateCapture();
     baseItems_ = searchBaseList();
+    baseIndex_.reset();
 
     PanelModel& m = model();
     m.setQuery("");
@@ -179,6 +181,7 @@ void SwitcherController::beginFastSearch(const std::string& query) {
     mode_ = Mode::fast();
     updateCapture();
     baseItems_ = searchBaseList();
+    baseIndex_.reset();
     selectionMoved_ = false;
     fastHasCandidate_ = false;
 
@@ -311,10 +314,12 @@ void SwitcherController::reload() {
     switch (mode_->kind()) {
     case Mode::Kind::recent:
         baseItems_ = RecentList::build(tracker_->snapshot(), *mode_->config());
+        baseIndex_.reset();
         break;
     case Mode::Kind::search:
     case Mode::Kind::fast:
         baseItems_ = searchBaseList();
+        baseIndex_.reset();
         break;
     }
     if (baseItems_.empty()) {
@@ -330,6 +335,13 @@ void SwitcherController::reload() {
 
 // --- Typed text ---------------------------------------------------------------------------------
 
+const SearchIndex& SwitcherController::baseIndex() {
+    // Prepared on the first typed character, not when the list opens, so opening stays as quick
+    // as before; every later keystroke on the same list reuses it.
+    if (!baseIndex_) baseIndex_.emplace(baseItems_);
+    return *baseIndex_;
+}
+
 void SwitcherController::refilter() {
     PanelModel& m = model();
     const std::string query = m.query();
@@ -337,8 +349,8 @@ void SwitcherController::refilter() {
 
     if (fast && !query.empty()) {
         const auto remembered = FastSearch::rememberedChoice(settings_.fastSearchChoices, query);
-        FastSearch::Results r =
-            FastSearch::arrange(baseItems_, query, remembered, settings_.searchAllowMismatch);
+        FastSearch::Results r = FastSearch::arrange(baseItems_, baseIndex(), query, remembered,
+                                                    settings_.searchAllowMismatch);
         fastHasCandidate_ = r.matchCount > 0 || r.leadsWithRemembered;
         putIntoPanel(std::move(r.items), 0);
         if (r.leadsWithRemembered)
@@ -353,7 +365,8 @@ void SwitcherController::refilter() {
 
     m.setLeadTitle(std::nullopt);
     if (!query.empty())
-        putIntoPanel(SearchRanker::rank(baseItems_, query, settings_.searchAllowMismatch), 0);
+        putIntoPanel(
+            SearchRanker::rank(baseItems_, baseIndex(), query, settings_.searchAllowMismatch), 0);
     else
         putIntoPanel(baseItems_, initialSelection(baseItems_));
     // A recent switcher shows the field from the first typed character on and hides it again

@@ -39,6 +39,7 @@
 #include "trevlin/HotKeyJournal.h"
 #include "trevlin/HotKeyReconciler.h"
 #include "trevlin/Modifiers.h"
+#include "trevlin/SearchIndex.h"
 #include "trevlin/SettingValues.h"
 #include "trevlin/Settings.h"
 #include "trevlin/SwitcherItem.h"
@@ -220,6 +221,7 @@ private:
     void putIntoPanel(std::vector<SwitcherItem> list, int selection);
     static int initialSelection(const std::vector<SwitcherItem>& list);
     std::vector<SwitcherItem> searchBaseList();
+    const SearchIndex& baseIndex();
     void scheduleShow(Seconds delay);
     void cancelPendingShow();
     void append(const std::string& text);
@@ -243,6 +245,8 @@ private:
     Settings settings_;
     std::optional<Mode> mode_;
     std::vector<SwitcherItem> baseItems_;
+    // baseItems_ prepared for searching; reset whenever baseItems_ is replaced.
+    std::optional<SearchIndex> baseIndex_;
     std::optional<Cancellable> pendingShow_;
     std::optional<FastSearchKey> armedFastKey_;
     bool fastHasCandidate_ = false;

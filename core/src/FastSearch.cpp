@@ -10,10 +10,11 @@
 
 namespace trevlin::FastSearch {
 
-Results arrange(std::span<const SwitcherItem> items, std::string_view query,
-                const std::optional<FastSearchChoice>& remembered, bool allowMismatch) {
-    const std::vector<SearchRanker::Ranked> ranked =
-        SearchRanker::ranking(items, query, allowMismatch);
+namespace {
+
+Results arrangeRanked(std::span<const SwitcherItem> items,
+                      const std::vector<SearchRanker::Ranked>& ranked,
+                      const std::optional<FastSearchChoice>& remembered) {
 
     // Items are told apart by id, so an item whose id matched is not listed again with the rest.
     std::unordered_set<std::string> matchedIDs;
@@ -53,6 +54,21 @@ Results arrange(std::span<const SwitcherItem> items, std::string_view query,
             results.items.push_back(items[position]);
     }
     return results;
+}
+
+} // namespace
+
+Results arrange(std::span<const SwitcherItem> items, std::string_view query,
+                const std::optional<FastSearchChoice>& remembered, bool allowMismatch) {
+    return arrangeRanked(items, SearchRanker::ranking(items, query, allowMismatch), remembered);
+}
+
+Results arrange(std::span<const SwitcherItem> items, const SearchIndex& index,
+                std::string_view query, const std::optional<FastSearchChoice>& remembered,
+                bool allowMismatch) {
+    // An index of another list would point outside this one; rank the items themselves then.
+    if (index.size() != items.size()) return arrange(items, query, remembered, allowMismatch);
+    return arrangeRanked(items, SearchRanker::ranking(index, query, allowMismatch), remembered);
 }
 
 std::string typedTextKey(std::string_view typedText) {

@@ -18,7 +18,30 @@ namespace {
 constexpr std::size_t bufferQueryCapacity = 64;
 constexpr std::size_t bufferCandidateCapacity = 128;
 
+std::vector<SwitcherItem> itemsAt(std::span<const SwitcherItem> items,
+                                  const std::vector<Ranked>& kept) {
+    std::vector<SwitcherItem> result;
+    result.reserve(kept.size());
+    for (const Ranked& r : kept)
+        if (r.position < items.size()) result.push_back(items[r.position]);
+    return result;
+}
+
+void sortByScore(std::vector<Ranked>& kept) {
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+}
+
 } // namespace
+
+std::optional<FuzzyQuery> prepareQuery(std::string_view query, bool allowMismatch) {
+    const std::string_view trimmedQuery = TextServices::trimmed(query);
+    if (trimmedQuery.empty()) return std::nullopt;
+    const bool mismatch =
+        allowMismatch && TextServices::characterCount(trimmedQuery) >= minimumLengthForMismatch;
+    const FuzzyMatcher matcher{searchMatchConfigWithBudget(mismatch ? 1 : 0)};
+    return matcher.prepare(trimmedQuery);
+}
 
 std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_view query,
                             bool allowMismatch) {
@@ -30,17 +53,13 @@ std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_vie
 
     std::vector<Ranked> kept;
     kept.reserve(items.size());
-    const std::string_view trimmedQuery = TextServices::trimmed(query);
-    if (trimmedQuery.empty()) {
+    const std::optional<FuzzyQuery> prepared = prepareQuery(query, allowMismatch);
+    if (!prepared) {
         for (const std::size_t position : byRecency)
             kept.push_back({position, 1.0});
         return kept;
     }
 
-    const bool mismatch =
-        allowMismatch && TextServices::characterCount(trimmedQuery) >= minimumLengthForMismatch;
-    const FuzzyMatcher matcher{searchMatchConfigWithBudget(mismatch ? 1 : 0)};
-    const FuzzyQuery prepared = matcher.prepare(trimmedQuery);
     ScoringBuffer buffer(bufferQueryCapacity, bufferCandidateCapacity);
 
     // One joined "appName title" string, reused so that only the longest join allocates.
@@ -49,7 +68,7 @@ std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_vie
         const SwitcherItem& item = items[position];
         std::optional<double> best;
         const auto consider = [&](std::string_view candidate) {
-            if (const auto match = FuzzyMatcher::score(candidate, prepared, buffer)) {
+            if (const auto match = FuzzyMatcher::score(candidate, *prepared, buffer)) {
                 if (!best || match->score > *best) best = match->score;
             }
         };
@@ -62,19 +81,62 @@ std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_vie
         if (best) kept.push_back({position, *best});
     }
 
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    sortByScore(kept);
+    return kept;
+}
+
+std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bool allowMismatch) {
+    const auto entries = index.byRecency();
+    std::vector<Ranked> kept;
+    kept.reserve(entries.size());
+    const std::optional<FuzzyQuery> prepared = prepareQuery(query, allowMismatch);
+    if (!prepared) {
+        for (const SearchIndex::Entry& entry : entries)
+            kept.push_back({entry.position, 1.0});
+        return kept;
+    }
+
+    ScoringBuffer buffer(bufferQueryCapacity, bufferCandidateCapacity);
+    const CandidateList& candidates = index.candidates();
+    std::vector<std::uint8_t> passes(candidates.size());
+    candidates.markPassingGates(*prepared, passes);
+
+    // Scores are at least the matcher's threshold (0.3), so negative values can mark "no match"
+    // and "not scored yet" (a candidate shared by several items is scored once).
+    constexpr double noMatch = -1.0;
+    constexpr double notScored = -2.0;
+    std::vector<double> scores(candidates.size(), notScored);
+    const auto scoreOf = [&](std::uint32_t candidate) {
+        if (candidate == SearchIndex::noCandidate || passes[candidate] == 0) return noMatch;
+        double& score = scores[candidate];
+        if (score == notScored) {
+            const auto match = FuzzyMatcher::score(candidates[candidate], *prepared, buffer);
+            score = match ? match->score : noMatch;
+        }
+        return score;
+    };
+    for (const SearchIndex::Entry& entry : entries) {
+        // The best of the item's candidates, as the unprepared ranking takes it.
+        double best = scoreOf(entry.appName);
+        best = std::max(best, scoreOf(entry.title));
+        best = std::max(best, scoreOf(entry.joined));
+        if (best != noMatch) kept.push_back({entry.position, best});
+    }
+
+    sortByScore(kept);
     return kept;
 }
 
 std::vector<SwitcherItem> rank(std::span<const SwitcherItem> items, std::string_view query,
                                bool allowMismatch) {
-    const std::vector<Ranked> kept = ranking(items, query, allowMismatch);
-    std::vector<SwitcherItem> result;
-    result.reserve(kept.size());
-    for (const Ranked& r : kept)
-        result.push_back(items[r.position]);
-    return result;
+    return itemsAt(items, ranking(items, query, allowMismatch));
+}
+
+std::vector<SwitcherItem> rank(std::span<const SwitcherItem> items, const SearchIndex& index,
+                               std::string_view query, bool allowMismatch) {
+    // An index of another list would point outside this one; rank the items themselves then.
+    if (index.size() != items.size()) return rank(items, query, allowMismatch);
+    return itemsAt(items, ranking(index, query, allowMismatch));
 }
 
 } // namespace trevlin::SearchRanker

@@ -32,12 +32,14 @@
 #include "fuzzy/Alignment.h"
 #include "fuzzy/CharBitmask.h"
 #include "fuzzy/EditDistance.h"
+#include "fuzzy/PreparedCandidate.h"
 #include "fuzzy/TextNormalization.h"
 #include "fuzzy/Trigrams.h"
 #include "fuzzy/WordBoundary.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace trevlin {
 
@@ -309,10 +311,15 @@ void scoreSubstring(Call& call) {
 }
 
 bool occursInOrder(Bytes query, Bytes candidate) {
-    std::size_t i = 0;
-    for (const std::uint8_t b : candidate)
-        if (i < query.size() && b == query[i]) ++i;
-    return i == query.size();
+    const std::uint8_t* at = candidate.data();
+    const std::uint8_t* const end = at + candidate.size();
+    for (const std::uint8_t b : query) {
+        if (at == end) return false;
+        const void* found = std::memchr(at, b, static_cast<std::size_t>(end - at));
+        if (found == nullptr) return false;
+        at = static_cast<const std::uint8_t*>(found) + 1;
+    }
+    return true;
 }
 
 // The query's bytes in order with gaps between them; reported as a substring match.
@@ -377,6 +384,30 @@ void scoreAcronym(Call& call) {
         s.bestScore = score;
         s.bestKind = MatchKind::acronym;
     }
+}
+
+// The stages, once the gates have passed: prefix, substring, subsequence, acronym.
+std::optional<ScoredMatch> scoreStages(Bytes q, Bytes candidate, std::uint64_t boundaryMask,
+                                       const FuzzyQuery& query, ScoringBuffer& buffer) {
+    const EditDistanceConfig& config = query.config.editDistance();
+    const double minScore = query.config.minScore;
+    Call call{q, candidate, config, minScore, buffer, {}};
+    call.state.boundaryMask = boundaryMask;
+    call.state.needsAlignment = needsAlignment(config);
+    call.state.effectiveMaxEditDistance = query.effectiveMaxEditDistance;
+    // Without an edit to spend, every stage needs the query's bytes in order in the candidate (as
+    // its start, an occurrence, a subsequence or among the initials): a candidate that lacks them
+    // is out before any stage runs.
+    if (query.effectiveMaxEditDistance <= 0 && !occursInOrder(q, candidate)) return std::nullopt;
+
+    if (!scorePrefix(call)) scoreSubstring(call);
+    if (config.isSubsequenceMatchingEnabled && call.state.bestScore < minScore)
+        scoreSubsequence(call);
+    scoreAcronym(call);
+
+    if (call.state.bestScore >= minScore)
+        return ScoredMatch{std::min(call.state.bestScore, 1.0), call.state.bestKind};
+    return std::nullopt;
 }
 
 } // namespace
@@ -447,19 +478,55 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
             return std::nullopt;
     }
 
-    Call call{q, candidate, config, minScore, buffer, {}};
-    call.state.boundaryMask = computeBoundaryMaskCompressed(raw, classes.isASCII);
-    call.state.needsAlignment = needsAlignment(config);
-    call.state.effectiveMaxEditDistance = query.effectiveMaxEditDistance;
+    return scoreStages(q, candidate, computeBoundaryMaskCompressed(raw, classes.isASCII), query,
+                       buffer);
+}
 
-    if (!scorePrefix(call)) scoreSubstring(call);
-    if (config.isSubsequenceMatchingEnabled && call.state.bestScore < minScore)
-        scoreSubsequence(call);
-    scoreAcronym(call);
+std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
+                                               const FuzzyQuery& query, ScoringBuffer& buffer) {
+    // The same steps as above, with the candidate's own passes already done.
+    const Bytes raw = prepared.raw;
+    const Bytes q(query.lowercased);
+    const std::size_t n = q.size();
+    const EditDistanceConfig& config = query.config.editDistance();
+    const double minScore = query.config.minScore;
 
-    if (call.state.bestScore >= minScore)
-        return ScoredMatch{std::min(call.state.bestScore, 1.0), call.state.bestKind};
-    return std::nullopt;
+    buffer.recordUsage(n, raw.size());
+    if (n == 1) return scoreTinyQuery1(raw, q[0], config, minScore);
+    if (n == 0) return ScoredMatch{1.0, MatchKind::exact};
+    if (raw.empty() || static_cast<std::ptrdiff_t>(raw.size()) < query.minCandidateLength)
+        return std::nullopt;
+    if (!passesCharBitmask(query.charBitmask, prepared.traits.charMask, query.bitmaskTolerance))
+        return std::nullopt;
+
+    buffer.editDistanceState.ensureCapacity(n);
+    if (buffer.matchPositions.size() < n) buffer.matchPositions = std::vector<std::size_t>(n);
+    const Bytes candidate = prepared.normalized;
+    const std::size_t m = candidate.size();
+
+    if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
+        return ScoredMatch{1.0, MatchKind::exact};
+
+    if (n >= minQueryForTrigramGate) {
+        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
+        const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
+        if (allowance < total && total > 0 &&
+            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
+            return std::nullopt;
+    }
+
+    return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer);
+}
+
+PreparedForm prepareCandidate(std::span<const std::uint8_t> raw,
+                              std::span<std::uint8_t> normalizedOut) {
+    const CharBitmaskCheck classes = computeCharBitmaskWithASCIICheck(raw);
+    PreparedForm form;
+    form.traits.charMask = classes.mask;
+    form.traits.isASCII = classes.isASCII;
+    form.traits.boundaryMask = computeBoundaryMaskCompressed(raw, classes.isASCII);
+    form.normalizedLength = lowercaseUTF8(raw, normalizedOut, classes.isASCII);
+    return form;
 }
 
 } // namespace trevlin

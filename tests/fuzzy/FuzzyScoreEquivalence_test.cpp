@@ -2,6 +2,7 @@
 // threshold, the alignment of a clean prefix, a substring distance with no budget). This test
 // holds it to a plain, unshortened rendering of the scoring steps over many random pairs.
 #include "fuzzy/Alignment.h"
+#include "fuzzy/CandidateList.h"
 #include "fuzzy/CharBitmask.h"
 #include "fuzzy/EditDistance.h"
 #include "fuzzy/FuzzyMatcher.h"
@@ -243,6 +244,102 @@ TEST(FuzzyScoreEquivalence, AgreesWithTheUnshortenedSteps) {
     }
     EXPECT_GT(matched, 3000);
     EXPECT_EQ(kinds.size(), 4u) << "exact, prefix, substring and acronym all occur";
+}
+
+// Texts of every kind the preparation must carry over unchanged: ASCII words and camel case,
+// accents precomposed and combining, Greek, Cyrillic, typographic look-alikes, CJK, and bytes that
+// are not well-formed UTF-8 (lone leads, a lead before ASCII, stray continuation bytes).
+std::string randomMixedText(std::mt19937& random, std::size_t length, bool asciiOnly) {
+    static const std::vector<std::string> ascii = {
+        "a", "b", "e", "s", "t",  "S",   "T",    "M",    "x",     " ",      " ",   "-",     "_",
+        "1", "9", ".", "`", "ab", "sat", "Term", "mail", "Inbox", "fooBar", "v2x", "README"};
+    static const std::vector<std::string> wide = {
+        "\xC3\xA9",     "\xC3\x89", "\xC3\x9F", "\xC3\x97",     "e\xCC\x81",
+        "\xCE\xA3",     "\xCF\x83", "\xD0\x81", "\xD1\x91",     "\xE2\x80\x94",
+        "\xE2\x80\x99", "\xC2\xA0", "\xCA\xBC", "\xE4\xBC\x9A", "\xC3",
+        "\xCE",         "\xE2\x80", "\x80",     "\xC3s",        "\xE2\xC3\xA9"};
+    std::string text;
+    while (text.size() < length) {
+        if (asciiOnly || random() % 3 != 0)
+            text += ascii[random() % ascii.size()];
+        else
+            text += wide[random() % wide.size()];
+    }
+    return text;
+}
+
+TEST(FuzzyScoreEquivalence, PreparedCandidatesScoreAsTheTextsThemselves) {
+    std::mt19937 random(7);
+    ScoringBuffer unprepared = FuzzyMatcher::makeBuffer();
+    ScoringBuffer prepared = FuzzyMatcher::makeBuffer();
+    int matched = 0;
+    for (int round = 0; round < 400; ++round) {
+        const bool asciiOnly = round % 2 == 0;
+        CandidateList list;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 40; ++i) {
+            texts.push_back(randomMixedText(random, random() % 70, asciiOnly));
+            ASSERT_EQ(list.add(texts.back()), static_cast<std::uint32_t>(i));
+        }
+        ASSERT_EQ(list.size(), texts.size());
+        for (int q = 0; q < 6; ++q) {
+            // Queries of 0 to 11 bytes, some cut from a candidate (with a typo half of the time)
+            // so that every stage gets to score.
+            std::string queryText = randomMixedText(random, random() % 12, asciiOnly);
+            if (q % 2 == 0 && !texts[q].empty()) {
+                const std::size_t from = random() % texts[q].size();
+                queryText = texts[q].substr(from, 1 + random() % 8);
+                if (random() % 2 && queryText.size() > 1)
+                    queryText[random() % queryText.size()] = 's';
+            }
+            const bool allowMismatch = random() % 2 == 0;
+            const FuzzyQuery query =
+                FuzzyMatcher{testing::switcherConfig(allowMismatch, queryText.size())}.prepare(
+                    queryText);
+            std::vector<std::uint8_t> passes(list.size());
+            list.markPassingGates(query, passes);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const auto want = FuzzyMatcher::score(texts[i], query, unprepared);
+                const auto got = FuzzyMatcher::score(list[i], query, prepared);
+                const std::string context = "'" + queryText + "' vs '" + texts[i] + "'";
+                ASSERT_EQ(got.has_value(), want.has_value()) << context;
+                // The batch gates only ever turn away what the scorer would turn away.
+                if (!want) continue;
+                ASSERT_EQ(passes[i], 1) << context;
+                ++matched;
+                ASSERT_EQ(got->score, want->score) << context;
+                ASSERT_EQ(got->kind, want->kind) << context;
+            }
+        }
+    }
+    EXPECT_GT(matched, 1000);
+}
+
+TEST(FuzzyScoreEquivalence, PreparationKeepsTheTextAndItsNormalizedForm) {
+    const std::string texts[] = {"",
+                                 "Safari",
+                                 "\xC3\x89"
+                                 "cole \xE2\x80\x94 Stra\xC3\x9F"
+                                 "e",
+                                 "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91",
+                                 "a\xCC\x81-b",
+                                 "\xC3"};
+    CandidateList list;
+    for (const std::string& text : texts)
+        list.add(text);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const PreparedCandidate c = list[i];
+        const auto raw = asBytes(texts[i]);
+        EXPECT_TRUE(std::equal(c.raw.begin(), c.raw.end(), raw.begin(), raw.end())) << i;
+        std::vector<std::uint8_t> normalized(raw.size());
+        const CharBitmaskCheck classes = computeCharBitmaskWithASCIICheck(raw);
+        normalized.resize(lowercaseUTF8(raw, normalized, classes.isASCII));
+        EXPECT_EQ(std::vector<std::uint8_t>(c.normalized.begin(), c.normalized.end()), normalized)
+            << i;
+        EXPECT_EQ(c.traits.charMask, classes.mask) << i;
+        EXPECT_EQ(c.traits.isASCII, classes.isASCII) << i;
+        EXPECT_EQ(c.traits.boundaryMask, computeBoundaryMaskCompressed(raw, classes.isASCII)) << i;
+    }
 }
 
 } // namespace

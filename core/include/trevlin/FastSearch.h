@@ -3,6 +3,7 @@
 #pragma once
 
 #include "trevlin/FastSearchChoice.h"
+#include "trevlin/SearchIndex.h"
 #include "trevlin/SwitcherItem.h"
 
 #include <map>
@@ -29,6 +30,12 @@ struct Results {
 // `remembered` resolves to one of the items (matching or not), that item is moved to the front.
 Results arrange(std::span<const SwitcherItem> items, std::string_view query,
                 const std::optional<FastSearchChoice>& remembered, bool allowMismatch);
+
+// The same arrangement with the items prepared beforehand; `items` must be the list `index` was
+// built from.
+Results arrange(std::span<const SwitcherItem> items, const SearchIndex& index,
+                std::string_view query, const std::optional<FastSearchChoice>& remembered,
+                bool allowMismatch);
 
 // The key a typed text is remembered under: the text lowercased with the locale-independent
 // Unicode mapping and put in canonical composed form (NFC; text that is not well-formed UTF-8

@@ -2,9 +2,12 @@
 // and Fast Search, and, for an empty text, plain most-recently-used order.
 #pragma once
 
+#include "fuzzy/FuzzyQuery.h"
+#include "trevlin/SearchIndex.h"
 #include "trevlin/SwitcherItem.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,10 @@ namespace trevlin::SearchRanker {
 // A trimmed query needs this many characters (grapheme clusters) before one mismatch is
 // forgiven: with fewer, a single wrong letter would match far too much.
 inline constexpr std::size_t minimumLengthForMismatch = 4;
+
+// The query as every ranking scores it: trimmed, with one mismatch forgiven when allowed and the
+// trimmed text has enough characters. None when the query trims to nothing (everything matches).
+std::optional<FuzzyQuery> prepareQuery(std::string_view query, bool allowMismatch);
 
 // The items that match `query`, best score first; equal scores keep most-recent-first order,
 // and equal scores with equal `lastUsed` keep input order. A query that trims to nothing keeps
@@ -35,5 +42,14 @@ struct Ranked {
 // items further without copying them twice.
 std::vector<Ranked> ranking(std::span<const SwitcherItem> items, std::string_view query,
                             bool allowMismatch);
+
+// The same ranking over items prepared beforehand, item for item and score for score: what each
+// keystroke of a search costs once the list has been indexed. Positions refer to the list the
+// index was built from.
+std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bool allowMismatch);
+
+// `rank` over prepared items: `items` must be the list `index` was built from.
+std::vector<SwitcherItem> rank(std::span<const SwitcherItem> items, const SearchIndex& index,
+                               std::string_view query, bool allowMismatch);
 
 } // namespace trevlin::SearchRanker

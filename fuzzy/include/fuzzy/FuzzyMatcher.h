@@ -3,6 +3,7 @@
 
 #include "fuzzy/FuzzyQuery.h"
 #include "fuzzy/MatchConfig.h"
+#include "fuzzy/PreparedCandidate.h"
 #include "fuzzy/ScoredMatch.h"
 #include "fuzzy/ScoringBuffer.h"
 
@@ -24,6 +25,11 @@ struct FuzzyMatcher {
     /// or none. Uses only what the query carries; writes only the buffer. Never fails.
     static std::optional<ScoredMatch> score(std::string_view candidate, const FuzzyQuery& query,
                                             ScoringBuffer& buffer);
+
+    /// The same score for a candidate prepared beforehand (`prepareCandidate`): what a keystroke
+    /// costs when the candidates outlive it.
+    static std::optional<ScoredMatch> score(const PreparedCandidate& candidate,
+                                            const FuzzyQuery& query, ScoringBuffer& buffer);
 
     friend bool operator==(const FuzzyMatcher&, const FuzzyMatcher&) = default;
 };
