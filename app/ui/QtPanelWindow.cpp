@@ -26,6 +26,10 @@ Seconds systemNow() {
         .count();
 }
 
+bool hasWindowShapes() {
+    return QGuiApplication::platformName() != QStringLiteral("offscreen");
+}
+
 } // namespace
 
 QtPanelWindow::QtPanelWindow(std::function<Seconds()> clock)
@@ -100,10 +104,9 @@ Rect QtPanelWindow::frame() {
 void QtPanelWindow::orderFrontRegardless() {
     if (!QWidget::isVisible()) {
         hovered_.reset();
-        pressed_.reset();
         show();
     }
-    raise();
+    if (hasWindowShapes()) raise();
 }
 
 void QtPanelWindow::orderOut() {
@@ -165,8 +168,18 @@ void QtPanelWindow::paintEvent(QPaintEvent* event) {
     painter_.paint(painter, selection, scrollOffset_);
 }
 
+QImage QtPanelWindow::snapshot() const {
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter_.paint(painter, currentSelection(), scrollOffset_);
+    return image;
+}
+
 void QtPanelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The offscreen platform (tests, pictures) has no window shapes.
+    if (!hasWindowShapes()) return;
     // Rounded corners without a compositor: the window's shape itself is cut.
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), 12, 12);

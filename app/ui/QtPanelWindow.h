@@ -8,6 +8,7 @@
 #include "platform/PanelWindow.h"
 #include "ui/PanelPainter.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,6 +43,8 @@ public:
     /// Milliseconds between two animation frames: the display's refresh interval.
     int frameInterval() const { return frameTimer_.interval(); }
     double scrollOffset() const { return scrollOffset_; }
+    /// What the window shows now, with its rounded corners transparent.
+    QImage snapshot() const;
     /// The system's look as the window sees it (its palette), used while it has no appearance.
     static ColorScheme systemColorScheme();
 
@@ -68,7 +71,6 @@ private:
     std::optional<QRectF> lastSelectionArea_;
     double scrollOffset_ = 0;
     std::optional<int> hovered_;
-    std::optional<int> pressed_;
     bool configured_ = false;
 };
 

@@ -9,6 +9,12 @@
 
 namespace trevlin::ui::testing {
 
+/// The offscreen platform notes that it cannot raise windows or shape them; that is expected.
+inline void quietOffscreenNotes(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    qt_message_output(QtWarningMsg, context, message);
+}
+
 inline QApplication& uiApplication() {
     static int argc = 1;
     static char name[] = "ui_tests";
@@ -16,6 +22,7 @@ inline QApplication& uiApplication() {
     static QApplication* app = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        qInstallMessageHandler(quietOffscreenNotes);
         return new QApplication(argc, argv);
     }();
     return *app;
