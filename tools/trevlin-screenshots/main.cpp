@@ -1,6 +1,7 @@
 // trevlin-screenshots: pictures of Trevlin's panel and artwork, for review.
 //
 //   trevlin-screenshots --out DIR
+//   trevlin-screenshots --icon-theme DIR     (the application icon at the hicolor theme's sizes)
 //
 // Renders with Qt's offscreen platform (no display needed): the panel's recent list, a search
 // with highlighted matches, Fast Search, an empty result and titles in several scripts, in the
@@ -141,19 +142,32 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext&, const QStrin
 
 } // namespace
 
+/// The application icon as a hicolor icon theme: DIR/<n>x<n>/apps/trevlin.png.
+void iconTheme(Writer&, const QString& folder) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        QDir().mkpath(dir);
+        const QString path = dir + QStringLiteral("/trevlin.png");
+        if (ui::BrandImages::appIcon(size).save(path, "PNG")) std::cout << path.toStdString() << "\n";
+    }
+}
+
 int main(int argc, char** argv) {
     QString folder;
+    QString icons;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             folder = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--icon-theme" && i + 1 < argc) {
+            icons = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::cerr << "usage: trevlin-screenshots --out DIR\n";
+            std::cerr << "usage: trevlin-screenshots --out DIR | --icon-theme DIR\n";
             return 2;
         }
     }
-    if (folder.isEmpty()) {
-        std::cerr << "usage: trevlin-screenshots --out DIR\n";
+    if (folder.isEmpty() && icons.isEmpty()) {
+        std::cerr << "usage: trevlin-screenshots --out DIR | --icon-theme DIR\n";
         return 2;
     }
     // Pictures need no display, and no session bus either.
@@ -161,6 +175,11 @@ int main(int argc, char** argv) {
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     qInstallMessageHandler(quietOffscreenNotes);
     QApplication application(argc, argv);
+    if (!icons.isEmpty()) {
+        Writer out(icons);
+        iconTheme(out, icons);
+        if (folder.isEmpty()) return 0;
+    }
     if (!QDir().mkpath(folder)) {
         std::cerr << "trevlin-screenshots: cannot create " << folder.toStdString() << "\n";
         return 1;
