@@ -2,6 +2,7 @@
 //
 //   trevlin-screenshots --out DIR
 //   trevlin-screenshots --icon-theme DIR     (the application icon at the hicolor theme's sizes)
+//   trevlin-screenshots --screen FILE        (the whole screen of $DISPLAY, as it is)
 //
 // Renders with Qt's offscreen platform (no display needed): the panel's recent list, a search
 // with highlighted matches, Fast Search, an empty result and titles in several scripts, in the
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 
 #include <cstdlib>
 #include <iostream>
@@ -152,22 +155,43 @@ void iconTheme(Writer&, const QString& folder) {
     }
 }
 
+/// The whole screen of the display the program runs on ($DISPLAY), as it is now.
+int screenShot(int argc, char** argv, const QString& file) {
+    QApplication application(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::cerr << "trevlin-screenshots: no screen\n";
+        return 1;
+    }
+    const QPixmap picture = screen->grabWindow(0);
+    if (picture.isNull() || !picture.save(file, "PNG")) {
+        std::cerr << "trevlin-screenshots: could not write " << file.toStdString() << "\n";
+        return 1;
+    }
+    std::cout << file.toStdString() << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QString folder;
     QString icons;
+    QString screen;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             folder = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--icon-theme" && i + 1 < argc) {
             icons = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--screen" && i + 1 < argc) {
+            screen = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::cerr << "usage: trevlin-screenshots --out DIR | --icon-theme DIR\n";
+            std::cerr << "usage: trevlin-screenshots --out DIR | --icon-theme DIR | --screen FILE\n";
             return 2;
         }
     }
+    if (!screen.isEmpty()) return screenShot(argc, argv, screen);
     if (folder.isEmpty() && icons.isEmpty()) {
-        std::cerr << "usage: trevlin-screenshots --out DIR | --icon-theme DIR\n";
+        std::cerr << "usage: trevlin-screenshots --out DIR | --icon-theme DIR | --screen FILE\n";
         return 2;
     }
     // Pictures need no display, and no session bus either.
