@@ -166,6 +166,7 @@ void QtPanelWindow::paintEvent(QPaintEvent* event) {
     const auto selection = currentSelection();
     if (selection) lastSelectionArea_ = painter_.selectionArea(*selection, scrollOffset_);
     painter_.paint(painter, selection, scrollOffset_);
+    ++paintCount_;
 }
 
 QImage QtPanelWindow::snapshot() const {

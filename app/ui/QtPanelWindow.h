@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -43,6 +44,8 @@ public:
     /// Milliseconds between two animation frames: the display's refresh interval.
     int frameInterval() const { return frameTimer_.interval(); }
     double scrollOffset() const { return scrollOffset_; }
+    /// Paints finished so far (for measurements: a show has reached the screen once this moves).
+    std::uint64_t paintCount() const { return paintCount_; }
     /// What the window shows now, with its rounded corners transparent.
     QImage snapshot() const;
     /// The system's look as the window sees it (its palette), used while it has no appearance.
@@ -71,6 +74,7 @@ private:
     std::optional<QRectF> lastSelectionArea_;
     double scrollOffset_ = 0;
     std::optional<int> hovered_;
+    std::uint64_t paintCount_ = 0;
     bool configured_ = false;
 };
 
