@@ -9,6 +9,9 @@
 
 namespace trevlin::ui::testing {
 
+/// Set in the environment of a test child that runs on a real X server (see PanelOnX11Test).
+inline constexpr const char* realXVariable = "TREVLIN_UI_TEST_ON_X";
+
 /// The offscreen platform notes that it cannot raise windows or shape them; that is expected.
 inline void quietOffscreenNotes(QtMsgType, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
@@ -20,7 +23,9 @@ inline QApplication& uiApplication() {
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A child run of a real-X test brings its own display; everything else is offscreen.
+        if (!std::getenv(realXVariable)) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        else ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         qInstallMessageHandler(quietOffscreenNotes);
         return new QApplication(argc, argv);
