@@ -1,5 +1,6 @@
 #include "DesktopBackend.h"
 
+#include "X11Backend.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace trevlin::program {
@@ -44,9 +45,16 @@ std::unique_ptr<DesktopBackend> makeSimulatedDesktopFallback(const BackendServic
                                               &services.queue);
 }
 
+#if !TREVLIN_HAS_X11_BACKEND
+std::unique_ptr<DesktopBackend> makeX11Backend(const BackendServices&, std::string& error) {
+    error = "this build has no X11 backend";
+    return nullptr;
+}
+
 std::unique_ptr<DesktopBackend> makeHotKeyBackend(Processes& processes,
                                                   const std::filesystem::path& stateFolder) {
     return std::make_unique<SimulatedDesktop>(processes, stateFolder, nullptr);
 }
+#endif
 
 } // namespace trevlin::program

@@ -3,6 +3,7 @@
 #include "TrevlinProgram.h"
 
 #include "DesktopBackend.h"
+#include "X11Backend.h"
 #include "platform/PosixProcesses.h"
 #include "platform/SystemLog.h"
 #include "platform/qt/QtMainQueue.h"
@@ -110,11 +111,22 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     qt::QtMainQueue queue;
     PosixProcesses processes;
     BackendServices backendServices{queue, processes, log, stateFolder()};
-    std::unique_ptr<DesktopBackend> backend = makeSimulatedDesktopFallback(backendServices);
+    std::string backendError;
+    std::unique_ptr<DesktopBackend> backend = makeX11Backend(backendServices, backendError);
+    if (!backend) {
+        if (TREVLIN_HAS_X11_BACKEND) {
+            // Built for X11 but it cannot be reached: nothing useful can run.
+            std::cerr << "Trevlin: cannot use this X display: " << backendError << std::endl;
+            return 1;
+        }
+        backend = makeSimulatedDesktopFallback(backendServices);
+    }
     log.write("Trevlin: running on " + backend->description());
 
-    ui::QtScreens screens;
-    ui::QtPointer pointer;
+    ui::QtScreens qtScreens;
+    ui::QtPointer qtPointer;
+    Screens& screens = backend->screens() ? *backend->screens() : qtScreens;
+    Pointer& pointer = backend->pointer() ? *backend->pointer() : qtPointer;
     ui::QtOwnWindows ownWindows(queue);
     ui::QtPanelWindow panelWindow([&queue] { return queue.now(); });
     ProgramDefaults defaults;
@@ -154,6 +166,11 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     instance.onReopen = [weak] {
         if (auto self = weak.lock()) self->applicationShouldHandleReopen(false);
     };
+    // The keyboard's panic chord let go of every grab: pause, so nothing takes them again.
+    backend->setPanicHandler([weak] {
+        auto self = weak.lock();
+        if (self && !self->controller().isPaused()) self->togglePause();
+    });
 
     delegate->applicationWillFinishLaunching();
     delegate->applicationDidFinishLaunching();
@@ -162,6 +179,7 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     // The status item and windows go before the delegate and the ports they follow.
     applicationUi.removeStatusItem();
     instance.onReopen = {};
+    backend->setPanicHandler({});
     delegate.reset();
     return status;
 }
