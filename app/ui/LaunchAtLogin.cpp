@@ -58,6 +58,14 @@ std::optional<std::filesystem::path> LaunchAtLogin::standardFolder() {
     return std::nullopt;
 }
 
+std::optional<LaunchAtLogin> LaunchAtLogin::forThisProgram() {
+    auto folder = standardFolder();
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!folder || error || self.empty()) return std::nullopt;
+    return LaunchAtLogin(*folder, self.string());
+}
+
 std::optional<std::string> LaunchAtLogin::entryText(const std::string& executable) {
     if (executable.empty() || executable.front() != '/' || hasControlCharacter(executable))
         return std::nullopt;

@@ -20,6 +20,9 @@ public:
     /// The user's autostart folder from the environment; nothing when neither XDG_CONFIG_HOME
     /// nor HOME is an absolute path.
     static std::optional<std::filesystem::path> standardFolder();
+    /// For this program (its own executable) in the user's autostart folder; nothing when either
+    /// cannot be determined.
+    static std::optional<LaunchAtLogin> forThisProgram();
 
     const std::filesystem::path& entryPath() const { return entry_; }
 
