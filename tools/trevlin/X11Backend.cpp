@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace trevlin::program {
 
@@ -60,7 +61,8 @@ public:
                     configHome()) {}
     ~HotKeyWindowServer() override { xcb_disconnect(connection_); }
 
-    std::vector<WindowListEntry> windowList() override { return {}; }
+    // Written after the port's own declaration, whatever the list's wrapper: nothing is listed.
+    decltype(std::declval<WindowServer&>().windowList()) windowList() override { return {}; }
     std::vector<DisplaySpaces> displaySpaces() override { return {}; }
     std::vector<SpaceId> spacesOfWindow(WindowNumber) override { return {}; }
     std::optional<WindowNumber> windowNumber(Element) override { return std::nullopt; }
