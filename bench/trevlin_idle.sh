@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Idle cost of the running program: resident memory after start-up with the status item in a
+# tray, and CPU time used over a quiet stretch (only the 2-second health checks should run).
+#   bash bench/trevlin_idle.sh [build/dev] [seconds]
+# Runs on a private Xvfb with openbox and trayer; stops only what it started, by pid.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/dev}"
+quiet="${2:-10}"
+trevlin="$build/tools/trevlin/trevlin"
+[ -x "$trevlin" ] || { echo "build the trevlin target first" >&2; exit 2; }
+state="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$state"
+}
+trap cleanup EXIT
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+read -r _ xvfb <&3; pids+=("$xvfb")
+display=""
+for _ in $(seq 100); do display="$(head -n 1 <&3 || true)"; [ -n "$display" ] && break; sleep 0.05; done
+exec 3<&-
+[ -n "$display" ] || { echo "no X server" >&2; exit 1; }
+export DISPLAY=":$display" HOME="$state" XDG_CONFIG_HOME="$state/.config" XDG_DATA_HOME="$state/.local/share"
+export XDG_STATE_HOME="$state/.local/state" XDG_RUNTIME_DIR="$state/run" DBUS_SESSION_BUS_ADDRESS="disabled:"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+openbox >/dev/null 2>&1 & pids+=("$!")
+trayer --edge bottom --align right --width 10 >/dev/null 2>&1 & pids+=("$!")
+sleep 1
+"$trevlin" >/dev/null 2>&1 & app=$!; pids+=("$app")
+sleep 3
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss=$(awk '/VmRSS/ {print $2}' "/proc/$app/status")
+before=$(ticks "$app")
+sleep "$quiet"
+after=$(ticks "$app")
+hz=$(getconf CLK_TCK)
+echo "trevlin idle: resident memory ${rss} kB after start-up with its tray icon"
+awk -v t=$((after - before)) -v hz="$hz" -v s="$quiet" \
+  'BEGIN { printf "trevlin idle: %.1f ms of CPU in %d s (%.2f %%)\n", t * 1000 / hz, s, t * 100 / hz / s }'
+echo "machine load: $(uptime)"

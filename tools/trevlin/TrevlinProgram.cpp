@@ -1,0 +1,187 @@
+// Start-up: refuse Wayland, become the one instance (or hand over to it), build the ports and the
+// delegate in the shell's order, then run Qt's loop, which is the main queue.
+#include "TrevlinProgram.h"
+
+#include "DesktopBackend.h"
+#include "X11Backend.h"
+#include "platform/PosixProcesses.h"
+#include "platform/SystemLog.h"
+#include "platform/qt/QtMainQueue.h"
+#include "shell/AppDelegate.h"
+#include "tracking/WindowDump.h"
+#include "trevlin/FileDefaults.h"
+#include "trevlin/MemoryDefaults.h"
+#include "ui/GlyphDrawing.h"
+#include "ui/QtPanelWindow.h"
+#include "ui/QtScreens.h"
+#include "ui/QtShell.h"
+#include "ui/Session.h"
+#include "ui/ShellWindows.h"
+#include "ui/SingleInstance.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace trevlin::program {
+
+namespace {
+
+std::optional<std::string> environment(const char* name) {
+    if (const char* value = std::getenv(name)) return std::string(value);
+    return std::nullopt;
+}
+
+std::filesystem::path stateFolder() {
+    if (auto folder = WindowDump::standardFolder()) return *folder;
+    return std::filesystem::temp_directory_path() / "Trevlin";
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(ui::BrandImages::appIcon(size)));
+    return icon;
+}
+
+/// A defaults store that always answers: the user's folder, or, when it cannot be found, memory
+/// for this run only.
+class ProgramDefaults final : public DefaultsStore {
+public:
+    ProgramDefaults() {
+        if (auto folder = FileDefaults::standardFolder())
+            files_ = std::make_unique<FileDefaultsStore>(*folder);
+    }
+    std::shared_ptr<DefaultsDomain> domain(std::string_view bundleID) override {
+        if (files_) return files_->domain(bundleID);
+        return nullptr;
+    }
+    PropertyValue::Dictionary persistentDomain(std::string_view bundleID) const override {
+        if (files_) return files_->persistentDomain(bundleID);
+        return {};
+    }
+
+private:
+    std::unique_ptr<FileDefaultsStore> files_;
+};
+
+} // namespace
+
+int runApplication(int& argc, char** argv, const ProgramOptions& options) {
+    // Global key grabs cannot reach native Wayland windows; say so once rather than run blind.
+    if (ui::isWaylandSession(environment)) {
+        if (!options.forceX11) {
+            std::cerr << ui::waylandMessage << std::endl;
+            return 1;
+        }
+        // Forced: talk to XWayland, never to the compositor directly.
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trevlin"));
+    QApplication::setOrganizationName(QStringLiteral("Trevlin"));
+    QApplication::setDesktopFileName(QStringLiteral("trevlin"));
+    QApplication::setApplicationVersion(QStringLiteral(TREVLIN_VERSION));
+    // An accessory program: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(applicationIcon());
+
+    SystemLog log(options.verbose);
+
+    // One instance per display and user; a second launch is a re-open of the first.
+    ui::SingleInstance instance(ui::SingleInstance::standardFolder(),
+                                QString::fromLocal8Bit(qgetenv("DISPLAY")));
+    switch (instance.claim()) {
+    case ui::SingleInstance::Role::secondary:
+        return 0;
+    case ui::SingleInstance::Role::failed:
+        log.write("Trevlin: could not check for another running Trevlin; starting anyway");
+        break;
+    case ui::SingleInstance::Role::primary:
+        break;
+    }
+
+    qt::QtMainQueue queue;
+    PosixProcesses processes;
+    BackendServices backendServices{queue, processes, log, stateFolder()};
+    std::string backendError;
+    std::unique_ptr<DesktopBackend> backend = makeX11Backend(backendServices, backendError);
+    if (!backend) {
+        if (TREVLIN_HAS_X11_BACKEND) {
+            // Built for X11 but it cannot be reached: nothing useful can run.
+            std::cerr << "Trevlin: cannot use this X display: " << backendError << std::endl;
+            return 1;
+        }
+        backend = makeSimulatedDesktopFallback(backendServices);
+    }
+    log.write("Trevlin: running on " + backend->description());
+
+    ui::QtScreens qtScreens;
+    ui::QtPointer qtPointer;
+    Screens& screens = backend->screens() ? *backend->screens() : qtScreens;
+    Pointer& pointer = backend->pointer() ? *backend->pointer() : qtPointer;
+    ui::QtOwnWindows ownWindows(queue);
+    ui::QtPanelWindow panelWindow([&queue] { return queue.now(); });
+    ProgramDefaults defaults;
+    ui::QtApplicationUi applicationUi({queue, backend->workspace(), log}, options.autostart);
+    UpdateChecking updates;
+    ui::QtSignalSources signalSources(queue);
+
+    Platform platform{backend->accessibility(),
+                      backend->windowServer(),
+                      backend->workspace(),
+                      backend->eventTap(),
+                      queue,
+                      processes,
+                      screens,
+                      pointer,
+                      backend->keyboardLayout(),
+                      log,
+                      ownWindows};
+    AppEnvironment environment{platform, panelWindow, defaults, applicationUi, updates,
+                               signalSources};
+    environment.journal = HotKeyJournal::standard();
+    environment.logFolder = WindowDump::standardFolder();
+    environment.arguments = options.delegateArguments;
+    // A terminating signal ends the loop with its status; everything unwinds from there.
+    environment.exitProcess = [](int status) { QCoreApplication::exit(status); };
+
+    std::shared_ptr<AppDelegate> delegate = AppDelegate::create(std::move(environment));
+    std::weak_ptr<AppDelegate> weak = delegate;
+    applicationUi.perform = [weak](MenuAction action) {
+        if (auto self = weak.lock()) self->perform(action);
+    };
+    applicationUi.quit = [weak] {
+        if (auto self = weak.lock()) self->applicationWillTerminate();
+        QCoreApplication::exit(0);
+    };
+    applicationUi.setWindows(ui::makeShellWindows(ui::ShellWindowContext{delegate.get()}));
+    instance.onReopen = [weak] {
+        if (auto self = weak.lock()) self->applicationShouldHandleReopen(false);
+    };
+    // The keyboard's panic chord let go of every grab: pause, so nothing takes them again.
+    backend->setPanicHandler([weak] {
+        auto self = weak.lock();
+        if (self && !self->controller().isPaused()) self->togglePause();
+    });
+
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+    const int status = QApplication::exec();
+
+    // The status item and windows go before the delegate and the ports they follow.
+    applicationUi.removeStatusItem();
+    instance.onReopen = {};
+    backend->setPanicHandler({});
+    delegate.reset();
+    return status;
+}
+
+} // namespace trevlin::program
