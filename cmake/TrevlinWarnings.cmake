@@ -3,6 +3,11 @@ function(trevlin_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(TREVLIN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # g++ 12 at -O3 reports -Wrestrict inside libstdc++'s own string code for correct callers
+    # (GCC bug 105651); it stays a warning there rather than stopping the build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
