@@ -3,7 +3,7 @@
 #include "SecondaryWindowsTestSupport.h"
 
 #include "ui/alerts/KeyboardWarningAlert.h"
-#include "ui/alerts/UpdateAlert.h"
+#include "ui/alerts/UpdateAlertDialog.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -54,33 +54,33 @@ TEST(AlertTest, UpdateAlertButtonsAndChoices) {
         {UpdatePrompt::couldNotCheck(), {"OK"}, "Couldn't check for updates. Try again later."},
     };
     for (const auto& c : cases) {
-        auto alert = UpdateAlert::make(c.prompt, "1.4.2");
+        auto alert = UpdateAlertDialog::make(c.prompt, "1.4.2");
         EXPECT_EQ(alert->text(), c.message);
         QStringList expected = c.buttons;
         expected.sort();
         EXPECT_EQ(titles(*alert), expected) << c.message;
     }
 
-    const std::vector<std::pair<QString, UpdateAlertChoice>> choices{
-        {"Download", UpdateAlertChoice::download},
-        {"Later", UpdateAlertChoice::later},
-        {"Skip This Version", UpdateAlertChoice::skip},
+    const std::vector<std::pair<QString, UpdateAlertDialogChoice>> choices{
+        {"Download", UpdateAlertDialogChoice::download},
+        {"Later", UpdateAlertDialogChoice::later},
+        {"Skip This Version", UpdateAlertDialogChoice::skip},
     };
     for (const auto& [title, choice] : choices) {
-        auto alert = UpdateAlert::make(UpdatePrompt::available(feed(), true), "1.4.2");
+        auto alert = UpdateAlertDialog::make(UpdatePrompt::available(feed(), true), "1.4.2");
         alert->show();
         button(*alert, title)->click();
-        EXPECT_EQ(UpdateAlert::choice(*alert), choice) << title.toStdString();
+        EXPECT_EQ(UpdateAlertDialog::choice(*alert), choice) << title.toStdString();
     }
-    auto available = UpdateAlert::make(UpdatePrompt::available(feed(), true), "1.4.2");
+    auto available = UpdateAlertDialog::make(UpdatePrompt::available(feed(), true), "1.4.2");
     EXPECT_EQ(available->defaultButton()->text(), "Download");
     EXPECT_EQ(available->escapeButton()->text(), "Later");
-    EXPECT_EQ(UpdateAlert::choice(*available), UpdateAlertChoice::later) << "closed unanswered";
+    EXPECT_EQ(UpdateAlertDialog::choice(*available), UpdateAlertDialogChoice::later) << "closed unanswered";
 
-    auto ok = UpdateAlert::make(UpdatePrompt::upToDate(), "1.4.2");
+    auto ok = UpdateAlertDialog::make(UpdatePrompt::upToDate(), "1.4.2");
     ok->show();
     button(*ok, "OK")->click();
-    EXPECT_EQ(UpdateAlert::choice(*ok), UpdateAlertChoice::ok);
+    EXPECT_EQ(UpdateAlertDialog::choice(*ok), UpdateAlertDialogChoice::ok);
 }
 
 TEST(AlertTest, KeyboardWarningSaysTheStatusAndOffersTheSettings) {

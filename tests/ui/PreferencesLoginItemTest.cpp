@@ -42,7 +42,7 @@ TEST_F(PreferencesLoginItemTest, TurningOnWritesTheEntryAndOffRemovesIt) {
     EXPECT_EQ(entry.file(), root / "autostart" / "trevlin.desktop");
     const std::string text = read(entry.file());
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Trevlin\n"), std::string::npos);
-    EXPECT_NE(text.find("\nExec=\"/usr/bin/trevlin\" --login-item\n"), std::string::npos);
+    EXPECT_NE(text.find("\nExec=\"/usr/bin/trevlin\" --autostart\n"), std::string::npos);
     EXPECT_EQ(entry.setEnabled(false), std::nullopt);
     EXPECT_FALSE(entry.isEnabled());
     EXPECT_FALSE(fs::exists(entry.file()));

@@ -7,7 +7,7 @@
 #include "trevlin/UpdateFeed.h"
 #include "ui/about/AboutBox.h"
 #include "ui/alerts/KeyboardWarningAlert.h"
-#include "ui/alerts/UpdateAlert.h"
+#include "ui/alerts/UpdateAlertDialog.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/report/ReportFormModel.h"
 #include "ui/report/ReportIssueWindow.h"
@@ -211,11 +211,11 @@ std::vector<fs::path> render(const fs::path& folder, const std::string& prefix) 
             return withTitleBar(box);
         });
         save("alert-update-available", [&] {
-            auto alert = UpdateAlert::make(UpdatePrompt::available(sampleFeed(), true), "1.4.2");
+            auto alert = UpdateAlertDialog::make(UpdatePrompt::available(sampleFeed(), true), "1.4.2");
             return withTitleBar(*alert);
         });
         save("alert-update-up-to-date", [&] {
-            auto alert = UpdateAlert::make(UpdatePrompt::upToDate(), "1.4.2");
+            auto alert = UpdateAlertDialog::make(UpdatePrompt::upToDate(), "1.4.2");
             return withTitleBar(*alert);
         });
         save("alert-keyboard-permission", [&] {

@@ -4,8 +4,11 @@
 // at once; `refresh` shows the stored values again.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "support/Signal.h"
 #include "ui/preferences/PreferencesServices.h"
+#endif
 
 #include <QWidget>
 

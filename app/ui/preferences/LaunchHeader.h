@@ -5,8 +5,11 @@
 // hop done 0.7 s after its start (0.12 s with reduced motion).
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "shell/AppState.h"
 #include "trevlin/HopMotion.h"
+#endif
 
 #include <QTimer>
 #include <QWidget>

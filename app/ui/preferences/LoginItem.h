@@ -26,7 +26,7 @@ public:
 class AutostartEntry final : public LoginItem {
 public:
     static constexpr const char* fileName = "trevlin.desktop";
-    static constexpr const char* launchArgument = "--login-item";
+    static constexpr const char* launchArgument = "--autostart";
 
     /// `folder` is the autostart folder; `program` the absolute path of the program to start.
     AutostartEntry(std::filesystem::path folder, std::filesystem::path program);

@@ -1,7 +1,10 @@
 // NumberPane: the Number Switcher tab: which modifiers with a digit switch to a numbered window.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "ui/preferences/PreferencesServices.h"
+#endif
 
 #include <QWidget>
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace trevlin::ui::PaneControls {

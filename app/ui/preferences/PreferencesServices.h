@@ -34,7 +34,7 @@ struct PreferencesServices {
     /// "Open Accessibility Settings" in the keyboard warning.
     std::function<void()> openAccessibilitySettings = [] {};
     /// The clock the launch hop was started with (the main queue's `now`).
-    std::function<Seconds()> now;
+    std::function<Seconds()> now{};
 };
 
 } // namespace trevlin::ui

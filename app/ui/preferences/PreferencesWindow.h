@@ -6,9 +6,12 @@
 // program creates it once and keeps it.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "trevlin/DefaultsDomain.h"
 #include "ui/preferences/EditShortcutWindow.h"
 #include "ui/preferences/PreferencesServices.h"
+#endif
 
 class QFileSystemWatcher;
 class QTabWidget;

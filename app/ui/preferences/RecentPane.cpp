@@ -148,7 +148,7 @@ void RecentPane::edit(const Uuid& id, const std::function<void(SwitcherConfig&)>
     refresh();
 }
 
-void RecentPane::show(SwitcherSection& s, const SwitcherConfig& c) {
+void RecentPane::showSwitcher(SwitcherSection& s, const SwitcherConfig& c) {
     check(s.enabled, c.enabled);
     s.next->refresh();
     s.previous->refresh();
@@ -177,7 +177,7 @@ void RecentPane::refresh() {
         if (!std::exchange(rebuildQueued_, true))
             QTimer::singleShot(0, this, [this] { rebuild(); });
     } else {
-        for (std::size_t i = 0; i < configs.size(); ++i) show(sections_[i], configs[i]);
+        for (std::size_t i = 0; i < configs.size(); ++i) showSwitcher(sections_[i], configs[i]);
     }
     check(showPanelAfterDelay_, SettingKeys::showPanelAfterDelay.read(*s_.defaults));
     check(typeToSearch_, SettingKeys::typeToSearch.read(*s_.defaults));

@@ -5,11 +5,14 @@
 // elsewhere to another switcher is kept.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "support/Signal.h"
 #include "trevlin/ItemDisplay.h"
 #include "trevlin/SwitcherConfig.h"
 #include "trevlin/Uuid.h"
 #include "ui/preferences/PreferencesServices.h"
+#endif
 
 #include <QWidget>
 #include <functional>
@@ -61,7 +64,7 @@ private:
     void addSwitcherSection(const SwitcherConfig& config);
     /// Changes the stored switcher `id` (if it is still stored) and writes the list back.
     void edit(const Uuid& id, const std::function<void(SwitcherConfig&)>& change);
-    void show(SwitcherSection& section, const SwitcherConfig& config);
+    void showSwitcher(SwitcherSection& section, const SwitcherConfig& config);
 
     PreferencesServices& s_;
     QVBoxLayout* switcherLayout_ = nullptr;

@@ -2,8 +2,11 @@
 // and the mismatch and windowless switches of the search panel.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "trevlin/SettingValues.h"
 #include "ui/preferences/PreferencesServices.h"
+#endif
 
 #include <QWidget>
 #include <array>

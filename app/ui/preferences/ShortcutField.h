@@ -5,9 +5,12 @@
 // while the keyboard is not healthy.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "shell/AppState.h"
 #include "trevlin/Shortcut.h"
 #include "ui/preferences/ShortcutRecorder.h"
+#endif
 
 #include <QWidget>
 #include <functional>

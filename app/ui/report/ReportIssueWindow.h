@@ -5,8 +5,11 @@
 // Close (Return) once the report was sent. The fields are editable only while editing.
 #pragma once
 
+// moc reads only the class declarations; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
 #include "ui/preferences/EditShortcutWindow.h"
 #include "ui/report/ReportFormModel.h"
+#endif
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ui/alerts/UpdateAlert.h"
+#include "ui/alerts/UpdateAlertDialog.h"
 
 #include "ui/about/AppIconArt.h"
 
@@ -11,15 +11,16 @@ namespace {
 
 constexpr const char* choiceProperty = "trevlinChoice";
 
-void addButton(QMessageBox& box, const char* title, QMessageBox::ButtonRole role,
-               UpdateAlertChoice choice) {
+QPushButton* addButton(QMessageBox& box, const char* title, QMessageBox::ButtonRole role,
+                       UpdateAlertDialogChoice choice) {
     QPushButton* button = box.addButton(QString::fromUtf8(title), role);
     button->setProperty(choiceProperty, static_cast<int>(choice));
+    return button;
 }
 
 } // namespace
 
-std::unique_ptr<QMessageBox> UpdateAlert::make(const UpdatePrompt& prompt,
+std::unique_ptr<QMessageBox> UpdateAlertDialog::make(const UpdatePrompt& prompt,
                                                std::string_view currentVersion, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QStringLiteral("Trevlin"));
@@ -27,32 +28,37 @@ std::unique_ptr<QMessageBox> UpdateAlert::make(const UpdatePrompt& prompt,
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(prompt.message(currentVersion)));
     if (prompt.kind == UpdatePrompt::Kind::available) {
-        addButton(*box, "Download", QMessageBox::AcceptRole, UpdateAlertChoice::download);
-        addButton(*box, "Later", QMessageBox::RejectRole, UpdateAlertChoice::later);
+        QPushButton* download =
+            addButton(*box, "Download", QMessageBox::AcceptRole, UpdateAlertDialogChoice::download);
+        QPushButton* later =
+            addButton(*box, "Later", QMessageBox::RejectRole, UpdateAlertDialogChoice::later);
         if (prompt.offerSkip)
             addButton(*box, "Skip This Version", QMessageBox::DestructiveRole,
-                      UpdateAlertChoice::skip);
-        box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().first()));
+                      UpdateAlertDialogChoice::skip);
+        box->setDefaultButton(download);
+        box->setEscapeButton(later);
     } else {
-        addButton(*box, "OK", QMessageBox::AcceptRole, UpdateAlertChoice::ok);
+        QPushButton* ok = addButton(*box, "OK", QMessageBox::AcceptRole, UpdateAlertDialogChoice::ok);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
     }
     return box;
 }
 
-UpdateAlertChoice UpdateAlert::choice(const QMessageBox& alert) {
+UpdateAlertDialogChoice UpdateAlertDialog::choice(const QMessageBox& alert) {
     const QAbstractButton* clicked = alert.clickedButton();
     if (clicked) {
         const QVariant value = clicked->property(choiceProperty);
-        if (value.isValid()) return static_cast<UpdateAlertChoice>(value.toInt());
+        if (value.isValid()) return static_cast<UpdateAlertDialogChoice>(value.toInt());
     }
     // Closed with Escape or the title bar: Later for a newer build, OK for the rest.
     for (const QAbstractButton* button : alert.buttons())
-        if (button->property(choiceProperty).toInt() == static_cast<int>(UpdateAlertChoice::ok))
-            return UpdateAlertChoice::ok;
-    return UpdateAlertChoice::later;
+        if (button->property(choiceProperty).toInt() == static_cast<int>(UpdateAlertDialogChoice::ok))
+            return UpdateAlertDialogChoice::ok;
+    return UpdateAlertDialogChoice::later;
 }
 
-UpdateAlertChoice UpdateAlert::run(const UpdatePrompt& prompt, std::string_view currentVersion) {
+UpdateAlertDialogChoice UpdateAlertDialog::run(const UpdatePrompt& prompt, std::string_view currentVersion) {
     const auto alert = make(prompt, currentVersion);
     alert->setWindowModality(Qt::ApplicationModal);
     alert->show();
