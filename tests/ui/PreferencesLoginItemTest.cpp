@@ -60,24 +60,27 @@ TEST_F(PreferencesLoginItemTest, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
 }
 
 TEST_F(PreferencesLoginItemTest, ARefusedWriteSaysWhyAndChangesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    const fs::path folder = root / "autostart";
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    AutostartEntry entry(folder, "/usr/bin/trevlin");
-    const auto failure = entry.setEnabled(true);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->find("trevlin.desktop"), std::string::npos) << *failure;
-    EXPECT_FALSE(entry.isEnabled());
-
     // A folder that is a file cannot be created.
     std::ofstream(root / "blocked") << "x";
     AutostartEntry blocked(root / "blocked", "/usr/bin/trevlin");
-    EXPECT_TRUE(blocked.setEnabled(true).has_value());
+    const auto failure = blocked.setEnabled(true);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(root.string()), std::string::npos) << *failure;
     EXPECT_FALSE(blocked.isEnabled());
 
     AutostartEntry relative(root / "other", "trevlin");
     EXPECT_TRUE(relative.setEnabled(true).has_value()) << "a relative program is not started";
+    EXPECT_FALSE(fs::exists(root / "other" / "trevlin.desktop"));
+
+    if (::geteuid() == 0) return; // root writes into read-only folders
+    const fs::path folder = root / "autostart";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    AutostartEntry entry(folder, "/usr/bin/trevlin");
+    const auto refused = entry.setEnabled(true);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->find("trevlin.desktop"), std::string::npos) << *refused;
+    EXPECT_FALSE(entry.isEnabled());
 }
 
 TEST_F(PreferencesLoginItemTest, ProgramPathsCannotAddArgumentsOrFields) {

@@ -12,6 +12,7 @@
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/preferences/RecentPane.h"
 #include "ui/preferences/SearchPane.h"
+#include "ui/preferences/ShortcutField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ using testing::settle;
 namespace T = PreferencesTexts;
 
 class PreferencesWindowTest : public ::testing::Test, public PreferencesFixture {
-protected:
+public:
     PreferencesWindow& window() {
         if (!window_) window_ = std::make_unique<PreferencesWindow>(services());
         return *window_;
@@ -443,7 +444,7 @@ TEST_F(PreferencesWindowTest, LaunchHopPlaysOnceAndEndsOnTime) {
     state.setLaunchHop(LaunchHop::playing(now, false));
     EXPECT_TRUE(header.isAnimating());
     EXPECT_LT(header.sample(now + 0.2).y, 0) << "in the air";
-    EXPECT_EQ(header.sample(now + 0.2), HopMotion::launchFrame(200, false));
+    EXPECT_EQ(header.sample(now + 0.2), HopMotion::launchFrame((now + 0.2 - now) * 1000, false));
     testing::wait(300);
     EXPECT_EQ(state.launchHop().kind, LaunchHop::Kind::playing) << "ends 0.7 s after its start";
     now += 0.7;
@@ -456,7 +457,8 @@ TEST_F(PreferencesWindowTest, LaunchHopPlaysOnceAndEndsOnTime) {
 TEST_F(PreferencesWindowTest, ReducedMotionHopEndsAfterAFewFrames) {
     window();
     state.setLaunchHop(LaunchHop::playing(now, true));
-    EXPECT_EQ(window().header()->sample(now + 0.06), HopMotion::launchFrame(60, true));
+    EXPECT_EQ(window().header()->sample(now + 0.06),
+              HopMotion::launchFrame((now + 0.06 - now) * 1000, true));
     testing::wait(250);
     EXPECT_EQ(state.launchHop(), LaunchHop::done());
 
