@@ -43,3 +43,18 @@ TEST(AboutBoxTest, GalleryWritesEveryLookOfAWindow) {
 
 } // namespace
 } // namespace trevlin::ui
+
+namespace trevlin::ui {
+namespace {
+
+// Every picture of these windows, for looking at them: set TREVLIN_GALLERY_DIR to a folder.
+TEST(AboutBoxTest, GalleryOfEveryWindowWhenAsked) {
+    const char* folder = std::getenv("TREVLIN_GALLERY_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "set TREVLIN_GALLERY_DIR to render every window";
+    testing::application();
+    const auto files = SecondaryWindowsGallery::render(folder);
+    EXPECT_GT(files.size(), 60u);
+}
+
+} // namespace
+} // namespace trevlin::ui

@@ -71,7 +71,15 @@ TEST(AlertTest, UpdateAlertButtonsAndChoices) {
         alert->show();
         button(*alert, title)->click();
         EXPECT_EQ(UpdateAlertDialog::choice(*alert), choice) << title.toStdString();
+        EXPECT_FALSE(alert->isVisible()) << "every button ends the alert";
     }
+    // The stated order, whatever the desktop's usual order of roles.
+    auto ordered = UpdateAlertDialog::make(UpdatePrompt::available(feed(), true), "1.4.2");
+    ordered->show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(button(*ordered, "Download")->x(), button(*ordered, "Later")->x());
+    EXPECT_LT(button(*ordered, "Later")->x(), button(*ordered, "Skip This Version")->x());
+    ordered->hide();
     auto available = UpdateAlertDialog::make(UpdatePrompt::available(feed(), true), "1.4.2");
     EXPECT_EQ(available->defaultButton()->text(), "Download");
     EXPECT_EQ(available->escapeButton()->text(), "Later");

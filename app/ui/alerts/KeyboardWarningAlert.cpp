@@ -4,6 +4,7 @@
 #include "ui/about/AppIconArt.h"
 #include "ui/alerts/Symbols.h"
 
+#include <QGridLayout>
 #include <QPainter>
 #include <QPushButton>
 
@@ -41,9 +42,13 @@ std::unique_ptr<QMessageBox> KeyboardWarningAlert::make(const TapStatus& status,
     QPushButton* open =
         box->addButton(QStringLiteral("Open Accessibility Settings"), QMessageBox::ActionRole);
     open->setProperty(openProperty, true);
-    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
+    // The explanation is long; a wider box keeps it to a few lines.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(440, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

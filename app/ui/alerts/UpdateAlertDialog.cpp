@@ -20,6 +20,8 @@ QPushButton* addButton(QMessageBox& box, const char* title, QMessageBox::ButtonR
 
 } // namespace
 
+// All buttons share one role, so they stay in the order they are added whatever the desktop's
+// usual button order: Download, Later, Skip This Version.
 std::unique_ptr<QMessageBox> UpdateAlertDialog::make(const UpdatePrompt& prompt,
                                                std::string_view currentVersion, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -29,11 +31,11 @@ std::unique_ptr<QMessageBox> UpdateAlertDialog::make(const UpdatePrompt& prompt,
     box->setText(QString::fromStdString(prompt.message(currentVersion)));
     if (prompt.kind == UpdatePrompt::Kind::available) {
         QPushButton* download =
-            addButton(*box, "Download", QMessageBox::AcceptRole, UpdateAlertDialogChoice::download);
+            addButton(*box, "Download", QMessageBox::ActionRole, UpdateAlertDialogChoice::download);
         QPushButton* later =
-            addButton(*box, "Later", QMessageBox::RejectRole, UpdateAlertDialogChoice::later);
+            addButton(*box, "Later", QMessageBox::ActionRole, UpdateAlertDialogChoice::later);
         if (prompt.offerSkip)
-            addButton(*box, "Skip This Version", QMessageBox::DestructiveRole,
+            addButton(*box, "Skip This Version", QMessageBox::ActionRole,
                       UpdateAlertDialogChoice::skip);
         box->setDefaultButton(download);
         box->setEscapeButton(later);

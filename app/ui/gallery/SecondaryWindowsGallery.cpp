@@ -76,10 +76,11 @@ struct Look {
     double pointSize;
 };
 
-// The window as drawn off screen, under a plain title bar with its title.
+// The window as drawn off screen, under a plain title bar with its title. It stays shown, so
+// states that a new showing would reset (a sent report) can be drawn; the caller hides it.
 QImage withTitleBar(QWidget& window) {
     window.setAttribute(Qt::WA_DontShowOnScreen, true);
-    window.show();
+    if (!window.isVisible()) window.show();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     const QPixmap content = window.grab();
     const int bar = 30;
@@ -99,7 +100,6 @@ QImage withTitleBar(QWidget& window) {
     p.drawEllipse(QPointF(16, bar / 2.0), 6, 6);
     p.drawPixmap(0, bar, content);
     p.end();
-    window.hide();
     return image;
 }
 
@@ -181,6 +181,7 @@ std::vector<fs::path> render(const fs::path& folder, const std::string& prefix) 
             state.setPreferencesTab(PreferencesTab::general);
             window.refresh();
             save("preferences-general-healthy", [&] { return withTitleBar(window); });
+            window.hide();
         }
 
         // The report form in its states.
@@ -204,6 +205,7 @@ std::vector<fs::path> render(const fs::path& folder, const std::string& prefix) 
             model.send();
             pending({true, std::nullopt});
             save("report-sent", [&] { return withTitleBar(window); });
+            window.hide();
         }
 
         save("about", [&] {

@@ -66,7 +66,7 @@ LaunchHeader::LaunchHeader(AppState& state, const QString& version, std::functio
                            QWidget* parent)
     : QWidget(parent), state_(state), now_(std::move(now)) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(24, 0, 24, 0);
+    row->setContentsMargins(24, 0, 24, 8);
     row->setSpacing(14);
     icon_ = new HopIcon(*this, now_);
     icon_->setObjectName("launchIcon");
