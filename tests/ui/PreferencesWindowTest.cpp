@@ -182,8 +182,7 @@ TEST_F(PreferencesWindowTest, FollowsTheFileWhenAnotherProcessChangesIt) {
     std::filesystem::create_directories(folder);
     defaults.reset();
     auto ours = FileDefaults::open(folder, "app.trevlin.mac");
-    ASSERT_NE(ours, nullptr);
-    SettingKeys::hoverSelects.write(*ours, true);
+    ASSERT_NE(ours, nullptr); // no file yet: nothing was ever written
     PreferencesServices s = services();
     s.defaults = ours;
     PreferencesWindow w(s);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace trevlin::ui {
 
@@ -62,6 +63,22 @@ bool EditShortcutWindow::eventFilter(QObject* watched, QEvent* event) {
         if (performKeyEquivalent(*static_cast<QKeyEvent*>(event))) return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+} // namespace trevlin::ui
+
+namespace trevlin::ui {
+
+void EditShortcutWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace trevlin::ui

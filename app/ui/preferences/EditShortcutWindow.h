@@ -23,6 +23,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The first showing centres the window on the screen it opens on; later showings keep
+    /// wherever the user moved it.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace trevlin::ui

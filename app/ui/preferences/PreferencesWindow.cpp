@@ -11,6 +11,7 @@
 #include "ui/preferences/RecentPane.h"
 #include "ui/preferences/SearchPane.h"
 
+#include <QFileInfo>
 #include <QEvent>
 #include <QFileSystemWatcher>
 #include <QPointer>
@@ -96,20 +97,28 @@ PreferencesWindow::~PreferencesWindow() = default;
 void PreferencesWindow::watchFile() {
     auto* file = dynamic_cast<FileDefaults*>(s_.defaults.get());
     if (!file) return;
-    // The file is replaced as a whole on every write, so the folder is watched too: it changes
+    // The file is replaced as a whole on every write, so its folder is watched too: it changes
     // when a new file is renamed into place, and the new file is watched again.
+    watchedFile_ = QString::fromStdString(file->file().string());
+    watchedFolder_ = QString::fromStdString(file->file().parent_path().string());
     watcher_ = new QFileSystemWatcher(this);
-    const QString path = QString::fromStdString(file->file().string());
-    const QString folder = QString::fromStdString(file->file().parent_path().string());
-    watcher_->addPath(folder);
-    watcher_->addPath(path);
-    auto changed = [this, path] {
-        if (!watcher_->files().contains(path)) watcher_->addPath(path);
-        // FileDefaults re-reads the file when it changed; the panes then show its values.
+    auto changed = [this] {
+        rearmWatcher();
+        // FileDefaults reads the file again when it changed; the panes then show its values.
         refresh();
     };
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    rearmWatcher();
+}
+
+void PreferencesWindow::rearmWatcher() {
+    // Paths that do not exist yet (no preferences written so far) are watched once they do.
+    if (!watcher_) return;
+    if (!watcher_->directories().contains(watchedFolder_) && QFileInfo::exists(watchedFolder_))
+        watcher_->addPath(watchedFolder_);
+    if (!watcher_->files().contains(watchedFile_) && QFileInfo::exists(watchedFile_))
+        watcher_->addPath(watchedFile_);
 }
 
 void PreferencesWindow::preferencesChanged() {
@@ -124,6 +133,7 @@ void PreferencesWindow::preferencesChanged() {
 }
 
 void PreferencesWindow::refresh() {
+    rearmWatcher();
     general_->refresh();
     recent_->refresh();
     search_->refresh();

@@ -13,6 +13,8 @@
 #include "ui/preferences/PreferencesServices.h"
 #endif
 
+#include <QString>
+
 class QFileSystemWatcher;
 class QTabWidget;
 
@@ -51,6 +53,7 @@ protected:
 private:
     void preferencesChanged();
     void watchFile();
+    void rearmWatcher();
     void updateTabIcons();
 
     PreferencesServices s_;
@@ -62,6 +65,8 @@ private:
     NumberPane* number_ = nullptr;
     DefaultsObservation observation_;
     QFileSystemWatcher* watcher_ = nullptr;
+    QString watchedFile_;
+    QString watchedFolder_;
     bool refreshQueued_ = false;
     Subscription stateSubscription_;
 };
