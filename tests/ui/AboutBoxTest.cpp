@@ -1,7 +1,7 @@
 // The About box: icon, name and version.
-#include "SecondaryWindowsTestSupport.h"
-
 #include "ui/about/AboutBox.h"
+
+#include "SecondaryWindowsTestSupport.h"
 #include "ui/gallery/SecondaryWindowsGallery.h"
 
 #include <QImage>
@@ -27,8 +27,8 @@ TEST(AboutBoxTest, ShowsIconNameAndVersion) {
 
 TEST(AboutBoxTest, GalleryWritesEveryLookOfAWindow) {
     testing::application();
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("trevlin-gallery-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("trevlin-gallery-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     const auto files = SecondaryWindowsGallery::render(folder, "about");
     ASSERT_EQ(files.size(), 6u) << "light and dark, three text sizes";

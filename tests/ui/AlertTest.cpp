@@ -1,7 +1,6 @@
 // The update alert and the keyboard warning alert: texts, buttons and the choice each button
 // stands for.
 #include "SecondaryWindowsTestSupport.h"
-
 #include "ui/alerts/KeyboardWarningAlert.h"
 #include "ui/alerts/UpdateAlertDialog.h"
 
@@ -24,7 +23,8 @@ UpdateFeed feed() {
 
 QStringList titles(const QMessageBox& box) {
     QStringList list;
-    for (const QAbstractButton* b : box.buttons()) list << b->text();
+    for (const QAbstractButton* b : box.buttons())
+        list << b->text();
     list.sort();
     return list;
 }
@@ -46,9 +46,11 @@ TEST(AlertTest, UpdateAlertButtonsAndChoices) {
         {UpdatePrompt::available(feed(), true),
          {"Download", "Later", "Skip This Version"},
          "Trevlin 1.5 is available (you have 1.4.2)."},
-        {UpdatePrompt::available(feed(), false), {"Download", "Later"},
+        {UpdatePrompt::available(feed(), false),
+         {"Download", "Later"},
          "Trevlin 1.5 is available (you have 1.4.2)."},
-        {UpdatePrompt::needsNewerOS(feed()), {"OK"},
+        {UpdatePrompt::needsNewerOS(feed()),
+         {"OK"},
          "Trevlin 1.5 is available, but it needs macOS 14.2 or later."},
         {UpdatePrompt::upToDate(), {"OK"}, "Trevlin is up to date (1.4.2)."},
         {UpdatePrompt::couldNotCheck(), {"OK"}, "Couldn't check for updates. Try again later."},
@@ -83,7 +85,8 @@ TEST(AlertTest, UpdateAlertButtonsAndChoices) {
     auto available = UpdateAlertDialog::make(UpdatePrompt::available(feed(), true), "1.4.2");
     EXPECT_EQ(available->defaultButton()->text(), "Download");
     EXPECT_EQ(available->escapeButton()->text(), "Later");
-    EXPECT_EQ(UpdateAlertDialog::choice(*available), UpdateAlertDialogChoice::later) << "closed unanswered";
+    EXPECT_EQ(UpdateAlertDialog::choice(*available), UpdateAlertDialogChoice::later)
+        << "closed unanswered";
 
     auto ok = UpdateAlertDialog::make(UpdatePrompt::upToDate(), "1.4.2");
     ok->show();
@@ -102,7 +105,8 @@ TEST(AlertTest, KeyboardWarningSaysTheStatusAndOffersTheSettings) {
     EXPECT_EQ(titles(*alert), (QStringList{"OK", "Open Accessibility Settings"}));
     alert->show();
     button(*alert, "Open Accessibility Settings")->click();
-    EXPECT_EQ(KeyboardWarningAlert::choice(*alert), KeyboardWarningChoice::openAccessibilitySettings);
+    EXPECT_EQ(KeyboardWarningAlert::choice(*alert),
+              KeyboardWarningChoice::openAccessibilitySettings);
 
     auto failed = KeyboardWarningAlert::make(TapStatus::failed());
     EXPECT_EQ(failed->text(), "Trevlin can't intercept keys");

@@ -102,10 +102,14 @@ TEST_F(PreferencesLoginItemTest, StandardFolderFollowsXdgConfigHome) {
     setenv("XDG_CONFIG_HOME", "relative", 1);
     setenv("HOME", "/home/u", 1);
     EXPECT_EQ(AutostartEntry::standardFolder(), fs::path("/home/u/.config/autostart"));
-    if (savedConfig) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    if (savedHomeText) setenv("HOME", savedHome.c_str(), 1);
-    else unsetenv("HOME");
+    if (savedConfig)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (savedHomeText)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 } // namespace

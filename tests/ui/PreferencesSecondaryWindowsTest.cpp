@@ -2,7 +2,6 @@
 // and bound to the delegate's state and preferences.
 #include "SecondaryWindowsTestSupport.h"
 #include "app/ShellTestDesktop.h"
-
 #include "trevlin/SettingKeys.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/preferences/SecondaryWindows.h"
@@ -24,7 +23,9 @@ TEST(PreferencesSecondaryWindowsTest, WindowsAreMadeOnceFromTheDelegate) {
     AppDelegate& delegate = shell.launch();
     auto login = std::make_shared<testing::FakeLoginItem>();
     int quits = 0;
-    SecondaryWindows windows(delegate, {.version = "2.0", .build = "7", .now = [] { return 0.0; },
+    SecondaryWindows windows(delegate, {.version = "2.0",
+                                        .build = "7",
+                                        .now = [] { return 0.0; },
                                         .quit = [&] { ++quits; },
                                         .loginItem = login});
     PreferencesWindow& preferences = windows.preferences();

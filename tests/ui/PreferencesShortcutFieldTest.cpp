@@ -1,7 +1,6 @@
 // The shortcut fields of the preferences: their titles, one recording at a time, and what set,
 // clear and cancel do to the stored shortcut.
 #include "SecondaryWindowsTestSupport.h"
-
 #include "trevlin/SettingKeys.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/preferences/RecentPane.h"
@@ -47,7 +46,8 @@ TEST_F(PreferencesShortcutFieldTest, TitlesNameTheLinuxKeys) {
         {{50, Modifiers::option}, "Super+`"},
         {{48, Modifiers{Modifiers::command, Modifiers::shift}}, "Alt+Shift+Tab"},
         {{49, Modifiers::control}, "Ctrl+Space"},
-        {{0, Modifiers{Modifiers::control, Modifiers::option, Modifiers::shift, Modifiers::command}},
+        {{0,
+          Modifiers{Modifiers::control, Modifiers::option, Modifiers::shift, Modifiers::command}},
          "Ctrl+Alt+Shift+Super+A"},
         {{36, Modifiers::command}, "Alt+Return"},
         {{105, Modifiers::command}, "Alt+Key 105"},
@@ -131,7 +131,8 @@ TEST_F(PreferencesShortcutFieldTest, DisabledWhileTheKeyboardIsNotHealthy) {
 TEST_F(PreferencesShortcutFieldTest, SearchShortcutIsSetAndCleared) {
     ShortcutField& field = *window->searchPane()->searchShortcut();
     field.button()->click();
-    recorder.finish(RecordResult::set(Shortcut{3, Modifiers{Modifiers::control, Modifiers::shift}}));
+    recorder.finish(
+        RecordResult::set(Shortcut{3, Modifiers{Modifiers::control, Modifiers::shift}}));
     settle();
     EXPECT_EQ(SettingKeys::searchShortcut.read(*defaults),
               (Shortcut{3, Modifiers{Modifiers::control, Modifiers::shift}}));

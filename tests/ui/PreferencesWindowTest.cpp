@@ -1,7 +1,8 @@
 // The preferences window on Qt's offscreen platform: its frame and tabs, what each control writes
 // to the preferences, and how it follows preferences changed underneath it.
-#include "SecondaryWindowsTestSupport.h"
+#include "ui/preferences/PreferencesWindow.h"
 
+#include "SecondaryWindowsTestSupport.h"
 #include "trevlin/FileDefaults.h"
 #include "trevlin/SettingKeys.h"
 #include "ui/preferences/FormSection.h"
@@ -9,7 +10,6 @@
 #include "ui/preferences/LaunchHeader.h"
 #include "ui/preferences/NumberPane.h"
 #include "ui/preferences/PreferencesTexts.h"
-#include "ui/preferences/PreferencesWindow.h"
 #include "ui/preferences/RecentPane.h"
 #include "ui/preferences/SearchPane.h"
 #include "ui/preferences/ShortcutField.h"
@@ -156,7 +156,8 @@ TEST_F(PreferencesWindowTest, FastSearchKeyTogglesAddAndRemoveAndFnIsNotAvailabl
     const QStringList labels{"Fn", "Left ⌘ Command", "Right ⌘ Command", "Left ⌥ Option",
                              "Right ⌥ Option"};
     const char* names[] = {"function", "leftCommand", "rightCommand", "leftOption", "rightOption"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(find<QCheckBox>(names[i])->text(), labels[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(find<QCheckBox>(names[i])->text(), labels[i]);
 }
 
 TEST_F(PreferencesWindowTest, FollowsChangesMadeElsewhereInTheProcess) {
@@ -176,8 +177,8 @@ TEST_F(PreferencesWindowTest, FollowsChangesMadeElsewhereInTheProcess) {
 }
 
 TEST_F(PreferencesWindowTest, FollowsTheFileWhenAnotherProcessChangesIt) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("trevlin-prefs-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("trevlin-prefs-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     defaults.reset();
@@ -194,7 +195,8 @@ TEST_F(PreferencesWindowTest, FollowsTheFileWhenAnotherProcessChangesIt) {
     SettingKeys::hoverSelects.write(*theirs, false);
     QElapsedTimer clock;
     clock.start();
-    while (hover->isChecked() && clock.elapsed() < 5000) testing::wait(20);
+    while (hover->isChecked() && clock.elapsed() < 5000)
+        testing::wait(20);
     EXPECT_FALSE(hover->isChecked());
     std::filesystem::remove_all(folder);
 }
@@ -212,9 +214,12 @@ TEST_F(PreferencesWindowTest, GeneralPaneTextsAndFooters) {
     EXPECT_EQ(find<QPushButton>("reportIssue")->text(), "Report an Issue…");
     EXPECT_EQ(find<QPushButton>("quit")->text(), "Quit Trevlin");
     QStringList themes, sizes, screens;
-    for (int i = 0; i < 3; ++i) themes << find<QComboBox>("theme")->itemText(i);
-    for (int i = 0; i < 3; ++i) sizes << find<QComboBox>("textSize")->itemText(i);
-    for (int i = 0; i < 2; ++i) screens << find<QComboBox>("panelScreen")->itemText(i);
+    for (int i = 0; i < 3; ++i)
+        themes << find<QComboBox>("theme")->itemText(i);
+    for (int i = 0; i < 3; ++i)
+        sizes << find<QComboBox>("textSize")->itemText(i);
+    for (int i = 0; i < 2; ++i)
+        screens << find<QComboBox>("panelScreen")->itemText(i);
     EXPECT_EQ(themes, (QStringList{"Match system", "Dark", "Light"}));
     EXPECT_EQ(sizes, (QStringList{"Small", "Medium", "Large"}));
     EXPECT_EQ(screens, (QStringList{"Primary display", "Active display"}));
@@ -256,7 +261,8 @@ TEST_F(PreferencesWindowTest, KeyboardWarningFollowsTheStatus) {
     }
     find<QPushButton>("openAccessibilitySettings")->click();
     EXPECT_EQ(accessibilityRequests, 1);
-    EXPECT_EQ(find<QPushButton>("openAccessibilitySettings")->text(), "Open Accessibility Settings");
+    EXPECT_EQ(find<QPushButton>("openAccessibilitySettings")->text(),
+              "Open Accessibility Settings");
     state.setStatus(TapStatus::healthy());
     EXPECT_TRUE(find<QWidget>("keyboardWarning")->isHidden());
 }
@@ -287,10 +293,10 @@ TEST_F(PreferencesWindowTest, SwitcherSectionsShowTheRowsTheirScopeAllows) {
     auto shown = [&] {
         std::vector<std::string> rows;
         const std::pair<const char*, QWidget*> all[] = {
-            {"enabled", s.enabled},       {"next", s.next},
-            {"previous", s.previous},     {"scope", s.scopeRow},
-            {"onePerApp", s.onePerApp},   {"spaces", s.spacesRow},
-            {"minimized", s.minimizedRow}, {"hidden", s.hiddenRow},
+            {"enabled", s.enabled},         {"next", s.next},
+            {"previous", s.previous},       {"scope", s.scopeRow},
+            {"onePerApp", s.onePerApp},     {"spaces", s.spacesRow},
+            {"minimized", s.minimizedRow},  {"hidden", s.hiddenRow},
             {"windowless", s.windowlessRow}};
         for (const auto& [name, widget] : all)
             if (!widget->isHidden()) rows.emplace_back(name);
@@ -302,8 +308,8 @@ TEST_F(PreferencesWindowTest, SwitcherSectionsShowTheRowsTheirScopeAllows) {
 
     s.scope->setCurrentIndex(s.scope->findData("activeApp"));
     EXPECT_EQ(SettingKeys::switchers.read(*defaults)[0].scope, WindowScope::activeApp);
-    EXPECT_EQ(shown(), (Rows{"enabled", "next", "previous", "scope", "spaces", "minimized",
-                             "hidden"}));
+    EXPECT_EQ(shown(),
+              (Rows{"enabled", "next", "previous", "scope", "spaces", "minimized", "hidden"}));
 
     s.scope->setCurrentIndex(s.scope->findData("allApps"));
     s.onePerApp->click();
@@ -327,7 +333,8 @@ TEST_F(PreferencesWindowTest, SwitcherSectionsShowTheRowsTheirScopeAllows) {
     EXPECT_EQ(stored.next, config.next) << "untouched fields stay";
 
     QStringList displays;
-    for (int i = 0; i < s.minimized->count(); ++i) displays << s.minimized->itemText(i);
+    for (int i = 0; i < s.minimized->count(); ++i)
+        displays << s.minimized->itemText(i);
     EXPECT_EQ(displays, (QStringList{"Show", "Show at bottom", "Hide"}));
     EXPECT_EQ(s.onePerApp->text(), "One entry per app (like macOS Command-Tab)");
 }
@@ -369,7 +376,8 @@ TEST_F(PreferencesWindowTest, SearchAndNumberPaneTexts) {
     ASSERT_EQ(search.size(), 2);
     EXPECT_TRUE(search[0].startsWith("Hold the key, type a few characters"));
     EXPECT_TRUE(search[0].endsWith("takes over ⌘C, ⌘V and the like."));
-    EXPECT_EQ(search[1], "Type to filter by app name or window title. Return switches, Escape closes.");
+    EXPECT_EQ(search[1],
+              "Type to filter by app name or window title. Return switches, Escape closes.");
     EXPECT_EQ(find<QCheckBox>("searchAllowMismatch")->text(), "Allow one mismatched character");
     EXPECT_EQ(find<QCheckBox>("searchShowWindowless")->text(),
               "Show running apps which do not have any windows open");
@@ -405,10 +413,9 @@ TEST_F(PreferencesWindowTest, GeneralPaneTabOrderFollowsTheRows) {
             order.push_back(current->objectName().toStdString());
         current = current->nextInFocusChain();
     } while (current != first);
-    EXPECT_EQ(order, (std::vector<std::string>{"launchAtLogin", "showMenuBarIcon", "theme",
-                                               "textSize", "panelScreen", "panelWidth",
-                                               "hoverSelects", "scrollSelects", "reportIssue",
-                                               "quit"}));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "launchAtLogin", "showMenuBarIcon", "theme", "textSize", "panelScreen",
+                         "panelWidth", "hoverSelects", "scrollSelects", "reportIssue", "quit"}));
     w.hide();
 }
 

@@ -2,7 +2,6 @@
 // recorded through the controller's recording mode, and the switcher follows a control at once.
 #include "SecondaryWindowsTestSupport.h"
 #include "app/SwitcherTestDesktop.h"
-
 #include "trevlin/SettingKeys.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/preferences/RecentPane.h"
@@ -45,7 +44,8 @@ TEST_F(PreferencesWithSwitcherTest, RecordsThroughTheControllersRecordingMode) {
     t.desktop.hold(ModifierKey::leftOption).press(keys::a).release(ModifierKey::leftOption);
     testing::settle();
     EXPECT_FALSE(t.c().isRecording());
-    EXPECT_EQ(SettingKeys::switchers.read(*t.defaults)[0].next, (Shortcut{keys::a, Modifiers::option}));
+    EXPECT_EQ(SettingKeys::switchers.read(*t.defaults)[0].next,
+              (Shortcut{keys::a, Modifiers::option}));
     EXPECT_EQ(next.button()->text(), "Super+A");
     t.desktop.settle();
     EXPECT_EQ(t.c().settings().switchers[0].next, (Shortcut{keys::a, Modifiers::option}))
@@ -58,7 +58,8 @@ TEST_F(PreferencesWithSwitcherTest, RecordsThroughTheControllersRecordingMode) {
     t.c().stopTap();
     testing::settle();
     EXPECT_FALSE(next.isRecording());
-    EXPECT_EQ(SettingKeys::switchers.read(*t.defaults)[0].next, (Shortcut{keys::a, Modifiers::option}));
+    EXPECT_EQ(SettingKeys::switchers.read(*t.defaults)[0].next,
+              (Shortcut{keys::a, Modifiers::option}));
 }
 
 TEST_F(PreferencesWithSwitcherTest, TheSwitcherFollowsAControlAtOnce) {

@@ -1,7 +1,6 @@
 // The issue-report form on Qt's offscreen platform, driven through a report model whose sending
 // the test finishes by hand.
 #include "SecondaryWindowsTestSupport.h"
-
 #include "ui/report/ReportFormModel.h"
 #include "ui/report/ReportIssueWindow.h"
 #include "ui/report/Spinner.h"
@@ -44,7 +43,8 @@ protected:
 TEST_F(ReportFormTest, TextsOfTheEmptyForm) {
     ReportIssueWindow& w = *window;
     EXPECT_EQ(w.windowTitle(), "Report an Issue");
-    EXPECT_EQ(w.intro()->text(), "Tell us what went wrong. Your report goes to support@trevlin.app.");
+    EXPECT_EQ(w.intro()->text(),
+              "Tell us what went wrong. Your report goes to support@trevlin.app.");
     EXPECT_EQ(w.messageEditor()->placeholderText(), "What happened? What did you expect?");
     EXPECT_GE(w.messageEditor()->minimumHeight(), 180);
     EXPECT_EQ(w.emailField()->placeholderText(), "Your email (optional, for a reply)");
@@ -191,9 +191,8 @@ TEST_F(ReportFormTest, ReturnClosesTheSentForm) {
 TEST_F(ReportFormTest, ALateFinishAfterTheModelIsGoneIsIgnored) {
     DraftReportModel::Finish late;
     {
-        DraftReportModel local([&](const IssueReportDraft&, DraftReportModel::Finish f) {
-            late = std::move(f);
-        });
+        DraftReportModel local(
+            [&](const IssueReportDraft&, DraftReportModel::Finish f) { late = std::move(f); });
         local.setMessage("x");
         local.send();
     }

@@ -25,7 +25,8 @@ namespace trevlin::ui::testing {
 
 /// The application object every widget test needs, made once: offscreen, with no session bus.
 inline QApplication& application() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     static int argc = 1;
@@ -37,7 +38,8 @@ inline QApplication& application() {
 
 /// Runs what was queued on the event loop (deferred refreshes, single-shot timers due now).
 inline void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 /// Runs the event loop for `ms` milliseconds of real time (timers fire, files are watched).

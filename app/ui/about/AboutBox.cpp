@@ -8,7 +8,8 @@
 namespace trevlin::ui {
 
 QString AboutBox::versionText(const QString& version, const QString& build) {
-    QString text = QStringLiteral("Version ") + (version.isEmpty() ? QStringLiteral("unknown") : version);
+    QString text =
+        QStringLiteral("Version ") + (version.isEmpty() ? QStringLiteral("unknown") : version);
     if (!build.isEmpty()) text += QStringLiteral(" (") + build + QStringLiteral(")");
     return text;
 }

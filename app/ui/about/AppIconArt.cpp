@@ -40,8 +40,8 @@ void drawTile(QPainter& p, double size) {
     p.scale(scale, scale);
     const QColor light = color(BrandColor::light());
     p.setBrush(color(BrandColor::light(), G::leftPadOpacity));
-    p.drawRoundedRect(QRectF(G::leftPadX, G::padTop, G::padWidth, G::padHeight),
-                      G::padCornerRadius, G::padCornerRadius);
+    p.drawRoundedRect(QRectF(G::leftPadX, G::padTop, G::padWidth, G::padHeight), G::padCornerRadius,
+                      G::padCornerRadius);
     p.setBrush(color(BrandColor::periwinkle(), G::rightPadOpacity));
     p.drawRoundedRect(QRectF(G::rightPadX, G::padTop, G::padWidth, G::padHeight),
                       G::padCornerRadius, G::padCornerRadius);
@@ -74,7 +74,8 @@ QPixmap pixmap(int size, qreal devicePixelRatio) {
 
 QIcon icon() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(pixmap(size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(pixmap(size));
     return icon;
 }
 

@@ -18,9 +18,10 @@ constexpr const char* openProperty = "trevlinOpensSettings";
 QPixmap warningIcon(qreal ratio) {
     QPixmap icon = AppIconArt::pixmap(64, ratio);
     QPainter p(&icon);
-    p.drawPixmap(QRectF(34, 34, 30, 30), Symbols::pixmap("exclamationmark.triangle.fill", 30,
-                                                         QColor(0xE0, 0x9B, 0x1A), ratio),
-                 QRectF());
+    p.drawPixmap(
+        QRectF(34, 34, 30, 30),
+        Symbols::pixmap("exclamationmark.triangle.fill", 30, QColor(0xE0, 0x9B, 0x1A), ratio),
+        QRectF());
     return icon;
 }
 

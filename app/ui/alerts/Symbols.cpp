@@ -20,8 +20,10 @@ void gear(QPainter& p, const QColor& c) {
         const double a1 = (i + 0.32) * M_PI / teeth;
         const QPointF p0 = centre + QPointF(r * std::cos(a0), r * std::sin(a0));
         const QPointF p1 = centre + QPointF(r * std::cos(a1), r * std::sin(a1));
-        if (i == 0) outline.moveTo(p0);
-        else outline.lineTo(p0);
+        if (i == 0)
+            outline.moveTo(p0);
+        else
+            outline.lineTo(p0);
         outline.lineTo(p1);
     }
     outline.closeSubpath();
@@ -118,8 +120,10 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
 
 QIcon icon(const QString& name, const QColor& color) {
     QIcon icon;
-    for (int size : {16, 20, 24, 32}) icon.addPixmap(pixmap(name, size, color, 1));
-    for (int size : {16, 20, 24, 32}) icon.addPixmap(pixmap(name, size, color, 2));
+    for (int size : {16, 20, 24, 32})
+        icon.addPixmap(pixmap(name, size, color, 1));
+    for (int size : {16, 20, 24, 32})
+        icon.addPixmap(pixmap(name, size, color, 2));
     return icon;
 }
 

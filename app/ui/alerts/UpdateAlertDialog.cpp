@@ -23,7 +23,8 @@ QPushButton* addButton(QMessageBox& box, const char* title, QMessageBox::ButtonR
 // All buttons share one role, so they stay in the order they are added whatever the desktop's
 // usual button order: Download, Later, Skip This Version.
 std::unique_ptr<QMessageBox> UpdateAlertDialog::make(const UpdatePrompt& prompt,
-                                               std::string_view currentVersion, QWidget* parent) {
+                                                     std::string_view currentVersion,
+                                                     QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QStringLiteral("Trevlin"));
     box->setIconPixmap(AppIconArt::pixmap(64, box->devicePixelRatioF()));
@@ -40,7 +41,8 @@ std::unique_ptr<QMessageBox> UpdateAlertDialog::make(const UpdatePrompt& prompt,
         box->setDefaultButton(download);
         box->setEscapeButton(later);
     } else {
-        QPushButton* ok = addButton(*box, "OK", QMessageBox::AcceptRole, UpdateAlertDialogChoice::ok);
+        QPushButton* ok =
+            addButton(*box, "OK", QMessageBox::AcceptRole, UpdateAlertDialogChoice::ok);
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);
     }
@@ -55,12 +57,14 @@ UpdateAlertDialogChoice UpdateAlertDialog::choice(const QMessageBox& alert) {
     }
     // Closed with Escape or the title bar: Later for a newer build, OK for the rest.
     for (const QAbstractButton* button : alert.buttons())
-        if (button->property(choiceProperty).toInt() == static_cast<int>(UpdateAlertDialogChoice::ok))
+        if (button->property(choiceProperty).toInt() ==
+            static_cast<int>(UpdateAlertDialogChoice::ok))
             return UpdateAlertDialogChoice::ok;
     return UpdateAlertDialogChoice::later;
 }
 
-UpdateAlertDialogChoice UpdateAlertDialog::run(const UpdatePrompt& prompt, std::string_view currentVersion) {
+UpdateAlertDialogChoice UpdateAlertDialog::run(const UpdatePrompt& prompt,
+                                               std::string_view currentVersion) {
     const auto alert = make(prompt, currentVersion);
     alert->setWindowModality(Qt::ApplicationModal);
     alert->show();

@@ -81,7 +81,8 @@ struct Look {
 QImage withTitleBar(QWidget& window) {
     window.setAttribute(Qt::WA_DontShowOnScreen, true);
     if (!window.isVisible()) window.show();
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     const QPixmap content = window.grab();
     const int bar = 30;
     QImage image(content.width(), content.height() + bar, QImage::Format_ARGB32_Premultiplied);
@@ -213,7 +214,8 @@ std::vector<fs::path> render(const fs::path& folder, const std::string& prefix) 
             return withTitleBar(box);
         });
         save("alert-update-available", [&] {
-            auto alert = UpdateAlertDialog::make(UpdatePrompt::available(sampleFeed(), true), "1.4.2");
+            auto alert =
+                UpdateAlertDialog::make(UpdatePrompt::available(sampleFeed(), true), "1.4.2");
             return withTitleBar(*alert);
         });
         save("alert-update-up-to-date", [&] {

@@ -46,10 +46,10 @@ bool EditShortcutWindow::performKeyEquivalent(const QKeyEvent& event) {
     if (key < Qt::Key_A || key > Qt::Key_Z) return false;
     const char letter = static_cast<char>('a' + (key - Qt::Key_A));
     const Qt::KeyboardModifiers mods = event.modifiers();
-    const auto action = editShortcut(
-        std::string_view(&letter, 1), mods.testFlag(Qt::ControlModifier),
-        mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::AltModifier),
-        mods.testFlag(Qt::MetaModifier));
+    const auto action =
+        editShortcut(std::string_view(&letter, 1), mods.testFlag(Qt::ControlModifier),
+                     mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::AltModifier),
+                     mods.testFlag(Qt::MetaModifier));
     if (!action) return false;
     QWidget* focused = QApplication::focusWidget();
     if (!focused || focused->window() != this) focused = focusWidget();

@@ -36,8 +36,8 @@ GeneralPane::GeneralPane(PreferencesServices& services, QWidget* parent)
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto* symbol = new QLabel(row);
         symbol->setObjectName("warningSymbol");
-        symbol->setPixmap(Symbols::pixmap("exclamationmark.triangle.fill", 20, QColor(0xE0, 0x9B, 0x1A),
-                                          devicePixelRatioF()));
+        symbol->setPixmap(Symbols::pixmap("exclamationmark.triangle.fill", 20,
+                                          QColor(0xE0, 0x9B, 0x1A), devicePixelRatioF()));
         symbol->setAlignment(Qt::AlignTop);
         warningText_ = new QLabel(row);
         warningText_->setObjectName("warningText");
@@ -77,15 +77,16 @@ GeneralPane::GeneralPane(PreferencesServices& services, QWidget* parent)
 
     // 3. Appearance.
     auto* appearance = new FormSection(QString::fromUtf8(T::appearance), this);
-    theme_ = picker({{T::themeAuto, "auto"}, {T::themeDark, "dark"}, {T::themeLight, "light"}},
-                    "theme");
+    theme_ =
+        picker({{T::themeAuto, "auto"}, {T::themeDark, "dark"}, {T::themeLight, "light"}}, "theme");
     appearance->addLabelledRow(QString::fromUtf8(T::theme), theme_);
     textSize_ = picker(
         {{T::sizeSmall, "small"}, {T::sizeMedium, "medium"}, {T::sizeLarge, "large"}}, "textSize");
     appearance->addLabelledRow(QString::fromUtf8(T::textSize), textSize_);
     layout->addWidget(appearance);
     connect(theme_, &QComboBox::currentIndexChanged, this, [this] {
-        if (auto theme = themeFromRawValue(rawOf(theme_))) SettingKeys::theme.write(*s_.defaults, *theme);
+        if (auto theme = themeFromRawValue(rawOf(theme_)))
+            SettingKeys::theme.write(*s_.defaults, *theme);
     });
     connect(textSize_, &QComboBox::currentIndexChanged, this, [this] {
         if (auto size = textSizeFromRawValue(rawOf(textSize_)))
@@ -94,8 +95,8 @@ GeneralPane::GeneralPane(PreferencesServices& services, QWidget* parent)
 
     // 4. Panel.
     auto* panel = new FormSection(QString::fromUtf8(T::panel), this);
-    panelScreen_ = picker({{T::screenPrimary, "primary"}, {T::screenActive, "active"}},
-                          "panelScreen");
+    panelScreen_ =
+        picker({{T::screenPrimary, "primary"}, {T::screenActive, "active"}}, "panelScreen");
     panel->addLabelledRow(QString::fromUtf8(T::panelScreen), panelScreen_);
     {
         auto* widthControls = new QWidget;
@@ -192,7 +193,8 @@ void GeneralPane::refresh() {
     const auto explanation = tapStatusTexts(s_.state.status()).explanation;
     warning_->setVisible(explanation.has_value());
     if (explanation)
-        warningText_->setText(QString::fromUtf8(explanation->data(), qsizetype(explanation->size())));
+        warningText_->setText(
+            QString::fromUtf8(explanation->data(), qsizetype(explanation->size())));
 
     check(launchAtLogin_, s_.loginItem.isEnabled());
     const DefaultsDomain& d = *s_.defaults;

@@ -40,8 +40,7 @@ protected:
         p.translate(size / 2, bottom + f.y);
         p.scale(f.scaleX, f.scaleY);
         p.drawPixmap(QRectF(-size / 2, -size, size, size),
-                     AppIconArt::pixmap(LaunchHeader::iconSize, devicePixelRatioF()),
-                     QRectF());
+                     AppIconArt::pixmap(LaunchHeader::iconSize, devicePixelRatioF()), QRectF());
         p.restore();
         QColor dot = palette().color(QPalette::WindowText);
         dot.setAlphaF(static_cast<float>(0.55 * std::clamp(f.dotOpacity, 0.0, 1.0)));

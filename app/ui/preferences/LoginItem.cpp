@@ -31,8 +31,10 @@ std::string AutostartEntry::quotedExec(const std::string& path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') {
             // Backslashes are themselves escaped once more by the desktop entry's string rules.
             quoted += "\\\\";
-            if (c == '\\') quoted += "\\\\";
-            else quoted += c;
+            if (c == '\\')
+                quoted += "\\\\";
+            else
+                quoted += c;
             continue;
         }
         if (c == '%') {
@@ -78,14 +80,14 @@ LoginItem::Failure AutostartEntry::setEnabled(bool enabled) {
     std::error_code error;
     if (!enabled) {
         fs::remove(file(), error);
-        if (error) return "Trevlin couldn't remove " + file().string() + ": " + error.message() + ".";
+        if (error)
+            return "Trevlin couldn't remove " + file().string() + ": " + error.message() + ".";
         return std::nullopt;
     }
     if (program_.empty() || !program_.is_absolute())
         return std::string("Trevlin couldn't find its own program file to start at login.");
     fs::create_directories(folder_, error);
-    if (error)
-        return "Trevlin couldn't create " + folder_.string() + ": " + error.message() + ".";
+    if (error) return "Trevlin couldn't create " + folder_.string() + ": " + error.message() + ".";
     const fs::path temporary = folder_ / ".trevlin.desktop.tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);

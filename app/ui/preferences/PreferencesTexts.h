@@ -33,7 +33,8 @@ inline constexpr const char* panelScreen = "Show Panel on:";
 inline constexpr const char* screenPrimary = "Primary display";
 inline constexpr const char* screenActive = "Active display";
 inline constexpr const char* width = "Width:";
-inline constexpr const char* hoverSelects = "Moving the cursor over Panel changes the selected item";
+inline constexpr const char* hoverSelects =
+    "Moving the cursor over Panel changes the selected item";
 inline constexpr const char* scrollSelects =
     "Scrolling when Panel is visible changes the selected item";
 inline constexpr const char* reportIssue = "Report an Issue\u2026";
@@ -75,7 +76,8 @@ inline constexpr const char* fastLeftCommand = "Left \u2318 Command";
 inline constexpr const char* fastRightCommand = "Right \u2318 Command";
 inline constexpr const char* fastLeftOption = "Left \u2325 Option";
 inline constexpr const char* fastRightOption = "Right \u2325 Option";
-inline constexpr const char* fnNotAvailable = "Not available on X11: the X server does not report Fn.";
+inline constexpr const char* fnNotAvailable =
+    "Not available on X11: the X server does not report Fn.";
 inline constexpr const char* fastSearchFooter =
     "Hold the key, type a few characters of an app name or window title, and release to switch to "
     "the selected window. Every window stays listed, matches first. Scroll, Tab or the arrow keys "
@@ -84,7 +86,8 @@ inline constexpr const char* fastSearchFooter =
     "and number shortcuts, so a Command key here takes over \u2318C, \u2318V and the like.";
 inline constexpr const char* searchWith = "Search with:";
 inline constexpr const char* allowMismatch = "Allow one mismatched character";
-inline constexpr const char* showWindowless = "Show running apps which do not have any windows open";
+inline constexpr const char* showWindowless =
+    "Show running apps which do not have any windows open";
 inline constexpr const char* searchFooter = "Type to filter by app name or window title. Return "
                                             "switches, Escape closes.";
 

@@ -11,8 +11,8 @@
 #include "ui/preferences/RecentPane.h"
 #include "ui/preferences/SearchPane.h"
 
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTabWidget>
@@ -83,11 +83,15 @@ PreferencesWindow::PreferencesWindow(PreferencesServices services, QWidget* pare
     QPointer<PreferencesWindow> self(this);
     observation_ = s_.defaults->observe([self](const std::string&) {
         if (!self) return;
-        if (QThread::currentThread() == self->thread()) self->preferencesChanged();
+        if (QThread::currentThread() == self->thread())
+            self->preferencesChanged();
         else
-            QMetaObject::invokeMethod(self.data(), [self] {
-                if (self) self->preferencesChanged();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (self) self->preferencesChanged();
+                },
+                Qt::QueuedConnection);
     });
     watchFile();
 }
@@ -126,10 +130,13 @@ void PreferencesWindow::preferencesChanged() {
     // from inside the control whose change is being stored.
     if (refreshQueued_) return;
     refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void PreferencesWindow::refresh() {

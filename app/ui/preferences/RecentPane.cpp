@@ -20,16 +20,17 @@ namespace {
 
 std::vector<Uuid> idsOf(const std::vector<SwitcherConfig>& configs) {
     std::vector<Uuid> ids;
-    for (const auto& c : configs) ids.push_back(c.id);
+    for (const auto& c : configs)
+        ids.push_back(c.id);
     return ids;
 }
 
 } // namespace
 
 QComboBox* RecentPane::displayPicker(const char* name) {
-    return picker({{T::displayShow, "normal"}, {T::displayAtBottom, "atBottom"},
-                   {T::displayHide, "hidden"}},
-                  name);
+    return picker(
+        {{T::displayShow, "normal"}, {T::displayAtBottom, "atBottom"}, {T::displayHide, "hidden"}},
+        name);
 }
 
 RecentPane::RecentPane(PreferencesServices& services, QWidget* parent)
@@ -60,9 +61,11 @@ RecentPane::RecentPane(PreferencesServices& services, QWidget* parent)
 
 void RecentPane::rebuild() {
     rebuildQueued_ = false;
-    for (auto& section : sections_) section.section->deleteLater();
+    for (auto& section : sections_)
+        section.section->deleteLater();
     sections_.clear();
-    for (const auto& config : SettingKeys::switchers.read(*s_.defaults)) addSwitcherSection(config);
+    for (const auto& config : SettingKeys::switchers.read(*s_.defaults))
+        addSwitcherSection(config);
     refresh();
 }
 
@@ -171,13 +174,15 @@ void RecentPane::showSwitcher(SwitcherSection& s, const SwitcherConfig& c) {
 void RecentPane::refresh() {
     const auto configs = SettingKeys::switchers.read(*s_.defaults);
     std::vector<Uuid> shown;
-    for (const auto& section : sections_) shown.push_back(section.id);
+    for (const auto& section : sections_)
+        shown.push_back(section.id);
     if (idsOf(configs) != shown) {
         // Sections are not destroyed from inside a control's own signal; rebuild right after.
         if (!std::exchange(rebuildQueued_, true))
             QTimer::singleShot(0, this, [this] { rebuild(); });
     } else {
-        for (std::size_t i = 0; i < configs.size(); ++i) showSwitcher(sections_[i], configs[i]);
+        for (std::size_t i = 0; i < configs.size(); ++i)
+            showSwitcher(sections_[i], configs[i]);
     }
     check(showPanelAfterDelay_, SettingKeys::showPanelAfterDelay.read(*s_.defaults));
     check(typeToSearch_, SettingKeys::typeToSearch.read(*s_.defaults));

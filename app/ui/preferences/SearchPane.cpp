@@ -47,7 +47,8 @@ SearchPane::SearchPane(PreferencesServices& services, QWidget* parent)
     }};
     for (const auto& [label, key] : others) {
         QCheckBox* box = fastKeyToggle(label, key);
-        const bool command = key == FastSearchKey::leftCommand || key == FastSearchKey::rightCommand;
+        const bool command =
+            key == FastSearchKey::leftCommand || key == FastSearchKey::rightCommand;
         box->setToolTip(QString::fromUtf8(command ? T::commandKeyIsAlt : T::optionKeyIsSuper));
         fast->addRow(box);
     }
@@ -84,8 +85,10 @@ QCheckBox* SearchPane::fastKeyToggle(const char* label, FastSearchKey key) {
     fastKeys_[static_cast<std::size_t>(key)] = box;
     connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
         FastSearchKeys keys = SettingKeys::fastSearchKeys.read(*s_.defaults);
-        if (on) keys.insert(key);
-        else keys.erase(key);
+        if (on)
+            keys.insert(key);
+        else
+            keys.erase(key);
         SettingKeys::fastSearchKeys.write(*s_.defaults, keys);
     });
     return box;

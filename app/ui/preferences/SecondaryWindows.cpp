@@ -38,11 +38,13 @@ std::shared_ptr<LoginItem> programAutostartEntry() {
 
 SecondaryWindows::SecondaryWindows(AppDelegate& delegate, SecondaryWindowsOptions options)
     : delegate_(delegate), options_(std::move(options)) {
-    if (!options_.keyboardLayout) options_.keyboardLayout = std::make_shared<sim::UsKeyboardLayout>();
+    if (!options_.keyboardLayout)
+        options_.keyboardLayout = std::make_shared<sim::UsKeyboardLayout>();
     if (!options_.loginItem) options_.loginItem = programAutostartEntry();
     if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
     if (!options_.openAccessibilitySettings) options_.openAccessibilitySettings = [] {};
-    if (!options_.makeReportModel) options_.makeReportModel = [] { return UnsentReportModel::make(); };
+    if (!options_.makeReportModel)
+        options_.makeReportModel = [] { return UnsentReportModel::make(); };
 }
 
 SecondaryWindows::~SecondaryWindows() = default;
@@ -50,13 +52,13 @@ SecondaryWindows::~SecondaryWindows() = default;
 PreferencesWindow& SecondaryWindows::preferences() {
     if (!preferences_) {
         // The controller is the delegate's, made on first use; the recorder holds it weakly.
-        recorder_ = std::make_unique<ControllerShortcutRecorder>(
-            delegate_.controller().weak_from_this());
+        recorder_ =
+            std::make_unique<ControllerShortcutRecorder>(delegate_.controller().weak_from_this());
         // The delegate keeps its preferences domain for the whole run.
         std::shared_ptr<DefaultsDomain> defaults(std::shared_ptr<void>(), &delegate_.defaults());
-        PreferencesServices services{delegate_.state(), defaults, *recorder_,
-                                     *options_.loginItem, *options_.keyboardLayout,
-                                     options_.version};
+        PreferencesServices services{
+            delegate_.state(),        defaults,        *recorder_, *options_.loginItem,
+            *options_.keyboardLayout, options_.version};
         AppDelegate* delegate = &delegate_;
         services.showReportIssue = [delegate] { delegate->showReportIssue(); };
         services.quit = options_.quit;

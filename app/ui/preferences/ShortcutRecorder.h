@@ -27,8 +27,10 @@ public:
     explicit ControllerShortcutRecorder(std::weak_ptr<SwitcherController> controller)
         : controller_(std::move(controller)) {}
     void beginRecording(Completion completion) override {
-        if (auto controller = controller_.lock()) controller->beginRecording(std::move(completion));
-        else if (completion) completion(RecordResult::cancel());
+        if (auto controller = controller_.lock())
+            controller->beginRecording(std::move(completion));
+        else if (completion)
+            completion(RecordResult::cancel());
     }
 
 private:

@@ -54,9 +54,8 @@ bool isReturn(int key) {
 
 QString ReportIssueWindow::counterText(std::int64_t remaining, const QLocale& locale) {
     const qlonglong amount = remaining < 0 ? -qlonglong(remaining) : qlonglong(remaining);
-    return locale.toString(amount) +
-           (remaining < 0 ? QStringLiteral(" characters over the limit")
-                          : QStringLiteral(" characters left"));
+    return locale.toString(amount) + (remaining < 0 ? QStringLiteral(" characters over the limit")
+                                                    : QStringLiteral(" characters left"));
 }
 
 ReportIssueWindow::ReportIssueWindow(ReportFormModel& model, QWidget* parent)
@@ -108,7 +107,8 @@ ReportIssueWindow::ReportIssueWindow(ReportFormModel& model, QWidget* parent)
     sentRow_ = symbolRow("checkmark.circle.fill", QColor(0x2E, 0xA0, 0x43), sentLabel_, this);
     sentLabel_->setText(QStringLiteral("Thanks — your report was sent."));
     layout->addWidget(sentRow_);
-    noticeRow_ = symbolRow("exclamationmark.triangle.fill", QColor(0xE0, 0x9B, 0x1A), notice_, this);
+    noticeRow_ =
+        symbolRow("exclamationmark.triangle.fill", QColor(0xE0, 0x9B, 0x1A), notice_, this);
     notice_->setObjectName("notice");
     layout->addWidget(noticeRow_);
 
@@ -203,8 +203,7 @@ void ReportIssueWindow::refresh() {
 }
 
 bool ReportIssueWindow::eventFilter(QObject* watched, QEvent* event) {
-    const bool ours =
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    const bool ours = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
     if (ours && event->type() == QEvent::InputMethod) {
         // An input method's uncommitted text: Escape is then the input method's to cancel it.
         const auto* input = static_cast<QInputMethodEvent*>(event);
@@ -213,8 +212,8 @@ bool ReportIssueWindow::eventFilter(QObject* watched, QEvent* event) {
     if (ours && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                Qt::MetaModifier);
+            key->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier && !composing_) {
             close();
             return true;
