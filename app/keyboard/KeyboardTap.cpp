@@ -49,8 +49,11 @@ void KeyboardTap::setEnabled(bool enabled) {
 TapVerdict KeyboardTap::callback(const TapEvent& event) {
     if (event.type == TapEventType::tapDisabledByTimeout ||
         event.type == TapEventType::tapDisabledByUserInput) {
-        // Handled outside the callback: the health monitor may recreate this very tap.
+        // Handled outside the callback: the health monitor may recreate this very tap. The
+        // handler sees the report too (its answer does not matter): the modifiers it carries
+        // tell whether a release went by while the tap was off.
         disabled(event.type);
+        handler(event.type, event);
         return TapVerdict::pass;
     }
     return handler(event.type, event) ? TapVerdict::swallow : TapVerdict::pass;

@@ -33,7 +33,8 @@ public:
     KeyboardTap(const KeyboardTap&) = delete;
     KeyboardTap& operator=(const KeyboardTap&) = delete;
 
-    /// Decides per event; answers false (pass) until someone sets it.
+    /// Decides per event; answers false (pass) until someone sets it. Disabling reports reach it
+    /// as well and are passed whatever it answers.
     Handler handler = [](TapEventType, const TapEvent&) { return false; };
     /// Receives each disabling report, one call per report, on the main queue.
     OnDisabled onDisabled = [](TapEventType) {};

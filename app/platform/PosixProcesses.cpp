@@ -7,7 +7,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -27,9 +29,25 @@ std::optional<std::string> PosixProcesses::executablePath() {
     return path.string();
 }
 
+bool processStatSaysEnded(std::string_view stat) {
+    // "pid (name) S ...": the name may hold spaces and parentheses, so the state is the field
+    // after the last closing parenthesis.
+    const auto close = stat.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= stat.size() || stat[close + 1] != ' ')
+        return false;
+    const char state = stat[close + 2];
+    return state == 'Z' || state == 'X'; // ended, not yet reaped by its parent; or being reaped
+}
+
 bool PosixProcesses::isAlive(Pid pid) {
     if (pid <= 0) return false;
-    return ::kill(pid, 0) == 0 || errno == EPERM;
+    if (!(::kill(pid, 0) == 0 || errno == EPERM)) return false;
+    // An ended process answers the null signal until its parent reaps it, which can take long.
+    // Where /proc cannot be read, the null signal's answer stands.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!stat || !std::getline(stat, line)) return true;
+    return !processStatSaysEnded(line);
 }
 
 std::optional<Pid> PosixProcesses::launch(const std::string& executable,

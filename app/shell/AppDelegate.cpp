@@ -298,6 +298,9 @@ void AppDelegate::checkTapHealth() {
         // See the outcome of the attempt at once rather than on the next tick; one pass only.
         apply(tapHealth_.evaluate(queue.now(), tapSnapshot()));
     }
+    // The wanted system hotkeys also follow what no event announces (Secure Input coming and
+    // going); an unchanged set costs nothing.
+    controller().syncSystemHotKeys();
 }
 
 bool AppDelegate::apply(const TapActions& actions) {

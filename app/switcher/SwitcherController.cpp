@@ -83,6 +83,7 @@ SwitcherController::SwitcherController(Token, const Platform& platform, PanelWin
 
 SwitcherController::~SwitcherController() {
     cancelPendingShow();
+    if (watchdogRecheck_) watchdogRecheck_->cancel();
 }
 
 void SwitcherController::settingsChanged() {
@@ -448,8 +449,12 @@ HotKeyReconciler* SwitcherController::hotKeys() {
 }
 
 void SwitcherController::syncSystemHotKeys() {
-    const auto wanted = SystemHotKeys::wanted(settings_, tap_->isEnabled(), isPaused_,
-                                              static_cast<bool>(recording_));
+    // Under Secure Input the tap sees no typed key, Command-Tab included: the system's own
+    // switcher must answer meanwhile. The health check calls this every time, so the keys are
+    // taken again soon after Secure Input ends.
+    const bool tapWorking = tap_->isEnabled() && !platform_.windowServer.isSecureInputEnabled();
+    const auto wanted =
+        SystemHotKeys::wanted(settings_, tapWorking, isPaused_, static_cast<bool>(recording_));
     // Without a journal nothing is ever disabled, so there is nothing to give back either.
     if (wanted.empty() && !hotKeys_) return;
     if (HotKeyReconciler* reconciler = hotKeys()) reconciler->sync(wanted);
@@ -460,15 +465,32 @@ void SwitcherController::restoreSystemHotKeys() {
 }
 
 void SwitcherController::startWatchdog() {
+    if (launchWatchdogUnlessOneRuns()) return;
+    // One of ours still watches: the journal names this process again, so it keeps watching.
+    // Unless it read the journal while it was cleared a moment ago and is on its way out; look
+    // once more when it has surely read the journal again.
+    if (watchdogRecheck_) return;
+    std::weak_ptr<SwitcherController> weak = weak_from_this();
+    watchdogRecheck_ = platform_.mainQueue.asyncAfter(watchdogRecheckDelay, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->watchdogRecheck_.reset();
+        if (self->hotKeys_ && !self->hotKeys_->disabled().empty())
+            self->launchWatchdogUnlessOneRuns();
+    });
+}
+
+bool SwitcherController::launchWatchdogUnlessOneRuns() {
     Processes& processes = platform_.processes;
-    const std::optional<std::string> executable = processes.executablePath();
-    if (!executable) return;
-    const std::optional<Pid> child =
-        processes.launch(*executable, {"--watchdog", std::to_string(processes.ownPid())});
-    if (!child) return;
     // Finished watchdogs are collected here; the parent never waits for or signals them.
     std::erase_if(watchdogs_, [&processes](Pid pid) { return !processes.isChildRunning(pid); });
-    watchdogs_.push_back(*child);
+    if (!watchdogs_.empty()) return false;
+    const std::optional<std::string> executable = processes.executablePath();
+    if (!executable) return true;
+    const std::optional<Pid> child =
+        processes.launch(*executable, {"--watchdog", std::to_string(processes.ownPid())});
+    if (child) watchdogs_.push_back(*child);
+    return true;
 }
 
 } // namespace trevlin

@@ -155,7 +155,8 @@ public:
 
     // --- Key routing ----------------------------------------------------------------------------
 
-    /// The router: decides what an event from the tap does. True swallows it.
+    /// The router: decides what an event from the tap does. True swallows it. It also sees the
+    /// tap's disabling reports (always passed), to notice a switcher release the tap missed.
     bool handle(TapEventType type, const TapEvent& event);
     /// Idle key-downs: the search shortcut, switcher shortcuts, number shortcuts. True when
     /// handled.
@@ -164,7 +165,8 @@ public:
     void recentKey(std::uint16_t keyCode, Modifiers modifiers, const SwitcherConfig& config);
     /// Key-downs inside the search panel.
     void searchKey(std::uint16_t keyCode, Modifiers modifiers);
-    /// Key-downs inside Fast Search. False passes the key on (Fast Search then closed).
+    /// Key-downs inside Fast Search. False passes the key on (Fast Search then closed). With
+    /// nothing typed, a switcher's `next` shortcut opens that switcher instead.
     bool fastKey(std::uint16_t keyCode, Modifiers modifiers);
     /// The letters or digits a key adds to a Fast Search, unshifted; absent for other keys.
     std::optional<std::string> fastSearchCharacter(std::uint16_t keyCode);
@@ -194,10 +196,27 @@ public:
     /// The process's reconciler, created on first use; null when there is no journal.
     HotKeyReconciler* hotKeys();
     /// Launches a watchdog child ("--watchdog" and this process's pid) that restores the system
-    /// hotkeys if this process dies without doing so. Failures are ignored.
+    /// hotkeys if this process dies without doing so. Failures are ignored. Never a second one
+    /// while one launched here still runs: that one is checked again after
+    /// `watchdogRecheckDelay`, and replaced if it ended meanwhile with keys still disabled.
     void startWatchdog();
+    /// Longer than a watchdog's pause between two reads of the journal.
+    static constexpr Seconds watchdogRecheckDelay = 2.5;
 
 private:
+    /// The switcher a key-down opens from idle: the first enabled one whose `next` is the key
+    /// with exactly these modifiers, else with Shift added (then backwards).
+    struct SwitcherOpening {
+        SwitcherConfig config;
+        bool backwards = false;
+    };
+    std::optional<SwitcherOpening> switcherOpenedBy(std::uint16_t keyCode,
+                                                    Modifiers modifiers) const;
+    /// A recent switcher is open and `modifiers` (held now) lack its `next` modifiers other than
+    /// Shift: the release that switches has happened, whether or not the tap saw it.
+    bool switcherModifierReleased(Modifiers modifiers) const;
+    /// Launches a watchdog when none of ours runs; false when one does.
+    bool launchWatchdogUnlessOneRuns();
     void putIntoPanel(std::vector<SwitcherItem> list, int selection);
     static int initialSelection(const std::vector<SwitcherItem>& list);
     std::vector<SwitcherItem> searchBaseList();
@@ -228,6 +247,7 @@ private:
     std::unique_ptr<HotKeyReconciler> hotKeys_;
     bool reportedNoJournal_ = false;
     std::vector<Pid> watchdogs_;
+    std::optional<Cancellable> watchdogRecheck_;
     bool keyIsRepeat_ = false;
     bool isPaused_ = false;
 

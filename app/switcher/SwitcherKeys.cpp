@@ -51,6 +51,10 @@ bool SwitcherController::handle(TapEventType type, const TapEvent& event) {
             return true;
         }
         if (isPaused_) return false;
+        // The switcher's modifier is up, yet no release was seen: the tap was off when it came
+        // (a timeout, say). Switch as the release would have, then treat the key as typed with
+        // nothing open, so a plain letter reaches the app instead of acting on the panel.
+        if (switcherModifierReleased(modifiers)) commit();
         if (mode_) {
             switch (mode_->kind()) {
             case Mode::Kind::recent: {
@@ -85,13 +89,17 @@ bool SwitcherController::handle(TapEventType type, const TapEvent& event) {
         } else if (!mode_ && armedFastKey_ && !recording_ && !isPaused_) {
             beginFastSearch("");
         }
-        if (mode_ && mode_->kind() == Mode::Kind::recent && mode_->config()->next) {
-            // Letting go of the switcher's modifier switches; Shift may come and go.
-            const Modifiers required = withoutShift(mode_->config()->next->modifiers);
-            if (!modifiers.contains(required)) commit();
-        }
+        // Letting go of the switcher's modifier switches; Shift may come and go.
+        if (switcherModifierReleased(modifiers)) commit();
         return false;
     }
+
+    case TapEventType::tapDisabledByTimeout:
+    case TapEventType::tapDisabledByUserInput:
+        // The tap was off for a while and may have missed the release; the report carries the
+        // modifiers held now.
+        if (switcherModifierReleased(modifiers)) commit();
+        return false;
 
     case TapEventType::scrollWheel:
         if (mode_ && panel_->isVisible() && settings_.scrollSelects) {
@@ -103,6 +111,12 @@ bool SwitcherController::handle(TapEventType type, const TapEvent& event) {
     default:
         return false;
     }
+}
+
+bool SwitcherController::switcherModifierReleased(Modifiers modifiers) const {
+    if (!mode_ || mode_->kind() != Mode::Kind::recent || !mode_->config()->next) return false;
+    // A `next` without a modifier other than Shift never ends by release.
+    return !modifiers.contains(withoutShift(mode_->config()->next->modifiers));
 }
 
 void SwitcherController::recordKey(std::uint16_t keyCode, Modifiers modifiers) {
@@ -125,24 +139,10 @@ bool SwitcherController::globalKey(std::uint16_t keyCode, Modifiers modifiers) {
         return true;
     }
 
-    // A switcher's `previous` never opens it; only `next`, exactly or with Shift added. Both
-    // answer true even when the list turns out empty.
-    const auto candidate = [keyCode](const SwitcherConfig& config) {
-        return config.enabled && config.next && config.next->keyCode == keyCode;
-    };
-    for (const SwitcherConfig& config : settings_.switchers) {
-        if (candidate(config) && config.next->modifiers == modifiers) {
-            const SwitcherConfig chosen = config; // beginRecent may not alias the settings
-            beginRecent(chosen, false);
-            return true;
-        }
-    }
-    for (const SwitcherConfig& config : settings_.switchers) {
-        if (candidate(config) && (config.next->modifiers | Modifiers::shift) == modifiers) {
-            const SwitcherConfig chosen = config;
-            beginRecent(chosen, true);
-            return true;
-        }
+    // Answers true even when the list turns out empty.
+    if (const auto opening = switcherOpenedBy(keyCode, modifiers)) {
+        beginRecent(opening->config, opening->backwards);
+        return true;
     }
 
     const std::optional<int> digit = KeyCode::digit(keyCode);
@@ -150,6 +150,21 @@ bool SwitcherController::globalKey(std::uint16_t keyCode, Modifiers modifiers) {
     for (const Modifiers& number : settings_.numberModifiers)
         if (number == modifiers) return switchToNumber(*digit);
     return false;
+}
+
+std::optional<SwitcherController::SwitcherOpening>
+SwitcherController::switcherOpenedBy(std::uint16_t keyCode, Modifiers modifiers) const {
+    // A switcher's `previous` never opens it; only `next`, exactly or with Shift added.
+    const auto candidate = [keyCode](const SwitcherConfig& config) {
+        return config.enabled && config.next && config.next->keyCode == keyCode;
+    };
+    for (const SwitcherConfig& config : settings_.switchers)
+        if (candidate(config) && config.next->modifiers == modifiers)
+            return SwitcherOpening{config, false}; // a copy: beginRecent may not alias settings
+    for (const SwitcherConfig& config : settings_.switchers)
+        if (candidate(config) && (config.next->modifiers | Modifiers::shift) == modifiers)
+            return SwitcherOpening{config, true};
+    return std::nullopt;
 }
 
 void SwitcherController::recentKey(std::uint16_t keyCode, Modifiers modifiers,
@@ -283,6 +298,13 @@ bool SwitcherController::fastKey(std::uint16_t keyCode, Modifiers modifiers) {
 
     if (keyCode == keyEscape) {
         close();
+        return true;
+    }
+    // The Fast Search key may also be a switcher's modifier (Left Command with Command-Tab).
+    // The system's own switcher is off for that shortcut, so passing it on would do nothing.
+    if (const auto opening = switcherOpenedBy(keyCode, modifiers)) {
+        close();
+        beginRecent(opening->config, opening->backwards);
         return true;
     }
     if (auto ch = fastSearchCharacter(keyCode)) {

@@ -274,6 +274,107 @@ TEST_F(KeyRouterTest, ANextShortcutWithoutModifiersNeverCommitsByRelease) {
     EXPECT_EQ(t.switches, 1);
 }
 
+TEST_F(KeyRouterTest, AReleaseMissedWhileTheTapWasOffSwitchesAtTheNextKeyDown) {
+    // The tap times out with the switcher open; Command goes up while it is off.
+    t.desktop.hold(ModifierKey::leftCommand).press(keys::tab);
+    ASSERT_TRUE(t.c().mode());
+    EXPECT_EQ(t.selectedTitle(), "Home");
+    t.desktop.disableTapByTimeout();
+    t.desktop.release(ModifierKey::leftCommand);
+    t.desktop.settle();
+    ASSERT_TRUE(t.c().mode()) << "the report still saw Command held";
+    t.c().tap().setEnabled(true);
+
+    // A plain "q": the release is made good (switch to the selected window), then the letter
+    // goes to the app as typed with nothing open, instead of quitting the selected app.
+    t.desktop.clearDeliveredEvents();
+    t.desktop.press(keys::q);
+    EXPECT_FALSE(t.c().mode());
+    EXPECT_EQ(t.switches, 1);
+    EXPECT_EQ(t.keyWindowTitle(), "Home");
+    EXPECT_TRUE(t.delivered(keys::q));
+    EXPECT_TRUE(finder->isRunning());
+
+    // Shift alone does not count as the release: Shift-Tab with Command held still steps.
+    t.desktop.hold(ModifierKey::leftCommand).press(keys::tab);
+    ASSERT_TRUE(t.c().mode());
+    t.desktop.hold(ModifierKey::leftShift).press(keys::tab);
+    EXPECT_TRUE(t.c().mode());
+    t.desktop.release(ModifierKey::leftShift).release(ModifierKey::leftCommand);
+    EXPECT_FALSE(t.c().mode());
+    EXPECT_EQ(t.switches, 2);
+}
+
+TEST_F(KeyRouterTest, ADisablingReportWithTheModifierUpSwitchesAsTheReleaseWould) {
+    for (const bool byTimeout : {true, false}) {
+        t.desktop.hold(ModifierKey::leftCommand).press(keys::tab);
+        ASSERT_TRUE(t.c().mode());
+        const std::string selected = t.selectedTitle();
+        t.desktop.disableTapByUserInput(); // Command still held: stays open
+        t.desktop.settle();
+        EXPECT_TRUE(t.c().mode());
+        t.c().tap().setEnabled(true);
+        t.desktop.disableTapByUserInput();
+        t.desktop.release(ModifierKey::leftCommand); // unseen
+        t.c().tap().setEnabled(true);
+
+        const int before = t.switches;
+        if (byTimeout)
+            t.desktop.disableTapByTimeout();
+        else
+            t.desktop.disableTapByUserInput();
+        EXPECT_FALSE(t.c().mode()) << byTimeout;
+        EXPECT_EQ(t.switches, before + 1) << byTimeout;
+        EXPECT_EQ(t.keyWindowTitle(), selected) << byTimeout;
+        t.c().tap().setEnabled(true);
+        t.desktop.settle();
+    }
+}
+
+TEST_F(KeyRouterTest, UnderSecureInputTheSystemKeepsItsSwitcher) {
+    ASSERT_EQ(hotKey(1), false);
+    t.desktop.setSecureInput(true);
+    t.c().syncSystemHotKeys();
+    EXPECT_TRUE(allHotKeysEnabled());
+    // Typed keys do not reach the tap, so the system's own switcher answers Command-Tab.
+    t.desktop.hold(ModifierKey::leftCommand).press(keys::tab).release(ModifierKey::leftCommand);
+    EXPECT_EQ(t.desktop.systemSwitcherActivations(), 1);
+
+    t.desktop.setSecureInput(false);
+    t.c().syncSystemHotKeys();
+    EXPECT_EQ(hotKey(1), false);
+    EXPECT_EQ(hotKey(6), false);
+}
+
+TEST_F(KeyRouterTest, OneWatchdogWatchesHoweverOftenTheKeysAreReleasedAndTaken) {
+    ASSERT_EQ(t.desktop.childLaunches().size(), 1u);
+    for (int i = 0; i < 4; ++i) {
+        t.c().setPaused(true);
+        EXPECT_TRUE(allHotKeysEnabled());
+        t.c().setPaused(false);
+        EXPECT_EQ(hotKey(1), false);
+    }
+    t.desktop.advance(SwitcherController::watchdogRecheckDelay + 0.1);
+    EXPECT_EQ(t.desktop.childLaunches().size(), 1u);
+
+    // The watchdog read the journal while it was cleared and ended: a new one takes over once
+    // the look after the recheck delay finds it gone while the keys are still off.
+    t.c().setPaused(true);
+    t.c().setPaused(false);
+    t.desktop.endChild(t.desktop.childLaunches()[0].pid);
+    t.desktop.advance(SwitcherController::watchdogRecheckDelay + 0.1);
+    ASSERT_EQ(t.desktop.childLaunches().size(), 2u);
+    EXPECT_EQ(t.c().watchdogs(), std::vector<Pid>{t.desktop.childLaunches()[1].pid});
+
+    // Keys given back before the look: nothing to watch, nothing launched.
+    t.c().setPaused(true);
+    t.c().setPaused(false);
+    t.desktop.endChild(t.desktop.childLaunches()[1].pid);
+    t.c().setPaused(true);
+    t.desktop.advance(SwitcherController::watchdogRecheckDelay + 0.1);
+    EXPECT_EQ(t.desktop.childLaunches().size(), 2u);
+}
+
 TEST_F(KeyRouterTest, SystemHotKeysAreOffExactlyWhileTheTapWorks) {
     // Started and synchronised: the journal names the keys, one watchdog watches this process.
     EXPECT_EQ(hotKey(1), false);
@@ -338,11 +439,12 @@ TEST_F(KeyRouterTest, SettingsChangesResynchroniseTheSystemHotKeys) {
 
 TEST_F(KeyRouterTest, WatchdogLaunchFailuresAreIgnored) {
     t.c().restoreSystemHotKeys();
+    t.desktop.endChild(t.desktop.childLaunches()[0].pid);
     t.desktop.failChildLaunch();
     t.c().syncSystemHotKeys();
     EXPECT_EQ(hotKey(1), false); // disabled all the same
     EXPECT_EQ(t.desktop.childLaunches().size(), 1u);
-    EXPECT_EQ(t.c().watchdogs().size(), 1u);
+    EXPECT_TRUE(t.c().watchdogs().empty());
 }
 
 TEST(KeyRouterSetup, WithoutAJournalTheSystemHotKeysAreLeftAlone) {

@@ -94,6 +94,21 @@ TEST_F(ShellHealth, UserInputDisablingIsReenabledWithoutCountingAnything) {
     EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
 }
 
+TEST_F(ShellHealth, SecureInputHandsCommandTabToTheSystemUntilItEnds) {
+    launch();
+    ASSERT_EQ(t->disabledHotKeys(), "1 2 6");
+    t->desktop.setSecureInput(true);
+    t->desktop.advance(AppDelegate::healthCheckInterval);
+    EXPECT_EQ(t->disabledHotKeys(), "");
+    EXPECT_TRUE(t->systemTakesCommandTab());
+    EXPECT_EQ(status(), TapStatus::healthy()); // the tap itself is fine
+
+    t->desktop.setSecureInput(false);
+    t->desktop.advance(AppDelegate::healthCheckInterval);
+    EXPECT_EQ(t->disabledHotKeys(), "1 2 6");
+    EXPECT_FALSE(t->systemTakesCommandTab());
+}
+
 TEST_F(ShellHealth, ASilentlyDisabledTapIsHandedBackThenReenabledByTheNextTick) {
     launch();
     // The window server switches the tap off without a report; the timer notices.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -99,6 +100,42 @@ TEST(PosixProcesses, ChildRunsWithNullStreamsAndIsCollectedWhenItEnds) {
     EXPECT_TRUE(processes.kill(*child, SIGTERM));
     EXPECT_TRUE(eventually([&] { return !processes.isChildRunning(*child); }));
     EXPECT_FALSE(processes.isAlive(*child)) << "collected, not left as a zombie";
+}
+
+TEST(PosixProcesses, AnEndedProcessNotYetReapedIsNotAlive) {
+    PosixProcesses processes;
+    auto child = processes.launch("/bin/true", {});
+    ASSERT_TRUE(child);
+    // Not collected yet: the null signal still reaches it, but it has ended.
+    const auto stat = "/proc/" + std::to_string(*child) + "/stat";
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(stat);
+        std::string line;
+        return std::getline(in, line) && processStatSaysEnded(line);
+    }));
+    EXPECT_EQ(::kill(*child, 0), 0);
+    EXPECT_FALSE(processes.isAlive(*child));
+    EXPECT_FALSE(processes.isChildRunning(*child)); // collects it
+}
+
+TEST(PosixProcesses, ReadsTheStateAfterTheProcessName) {
+    struct Case {
+        const char* stat;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"4127 (trevlin) S 1 4127 4127 0 -1", false},
+        {"4127 (trevlin) R 1", false},
+        {"4127 (trevlin) Z 1 4127", true},
+        {"4127 (trevlin) X 1", true},
+        {"4127 (a) Z (b) S 1", false}, // a name made to look like a state
+        {"4127 (x) S) Z 1", true},     // the state follows the last parenthesis
+        {"4127 (trevlin)", false},
+        {"4127 (trevlin)Z", false},
+        {"", false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(processStatSaysEnded(k.stat), k.ended) << k.stat;
 }
 
 TEST(PosixProcesses, RefusesWhatCannotBeOneProcess) {

@@ -3,10 +3,13 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SymbolicHotKeyStore.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace trevlin::sim {
 namespace {
@@ -66,6 +69,43 @@ TEST_F(SimHotKeys, AnUnreadableFileIsNoAnswerAndTheNextChangeRepairsIt) {
         EXPECT_EQ(store.isEnabled(1), true);
         EXPECT_EQ(store.isEnabled(6), false);
     }
+}
+
+TEST_F(SimHotKeys, AFolderWhereTheFileBelongsIsNoAnswerAndNothingThrows) {
+    std::filesystem::create_directories(folder / SymbolicHotKeyStore::fileName / "inside");
+    SymbolicHotKeyStore store(folder);
+    EXPECT_EQ(store.isEnabled(1), std::nullopt);
+    EXPECT_TRUE(store.disabled().empty());
+    EXPECT_FALSE(store.setEnabled(1, false));
+    EXPECT_EQ(store.isEnabled(1), std::nullopt);
+
+    // A desktop on that folder starts and answers through its window server.
+    SimDesktop desktop({.hotKeyFolder = folder});
+    EXPECT_EQ(desktop.windowServer().isSymbolicHotKeyEnabled(1), std::nullopt);
+    EXPECT_FALSE(desktop.windowServer().setSymbolicHotKeyEnabled(1, false));
+}
+
+TEST_F(SimHotKeys, EveryChangeOfTheFileIsSeenHoweverSoonOrLateItComes) {
+    writeFile(R"({"disabled":[1]})");
+    SymbolicHotKeyStore reader(folder);
+    SymbolicHotKeyStore writer(folder);
+    EXPECT_EQ(reader.isEnabled(1), false);
+    // Rewritten in place at once, same size: the time stamp may not have moved yet.
+    writeFile(R"({"disabled":[2]})");
+    EXPECT_EQ(reader.isEnabled(1), true);
+    EXPECT_EQ(reader.isEnabled(2), false);
+    // Settled, then replaced by another store and rewritten in place again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(reader.isEnabled(2), false);
+    EXPECT_TRUE(writer.setEnabled(6, false));
+    EXPECT_EQ(reader.disabled(), (std::set<SymbolicHotKeyId>{2, 6}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(reader.isEnabled(6), false);
+    writeFile(R"({"disabled":[7,8]})");
+    EXPECT_EQ(reader.disabled(), (std::set<SymbolicHotKeyId>{7, 8}));
+    std::filesystem::remove(folder / SymbolicHotKeyStore::fileName);
+    EXPECT_TRUE(reader.disabled().empty());
+    EXPECT_EQ(reader.isEnabled(7), true);
 }
 
 TEST_F(SimHotKeys, AFolderThatCannotBeCreatedRefusesTheChange) {

@@ -275,12 +275,42 @@ TEST_F(SearchTest, WithNothingTypedOtherKeysCloseFastSearchAndReachTheApp) {
     EXPECT_FALSE(t.delivered(keys::c));
     t.desktop.release(ModifierKey::rightCommand);
 
-    // Right Command then Tab: Fast Search closes and the app receives Command-Tab.
-    t.desktop.hold(ModifierKey::rightCommand).press(keys::tab);
+    // Right Command then Return: Fast Search closes and the app receives Command-Return.
+    t.desktop.hold(ModifierKey::rightCommand).press(keys::returnKey);
     EXPECT_FALSE(t.c().mode());
-    EXPECT_TRUE(t.delivered(keys::tab));
+    EXPECT_TRUE(t.delivered(keys::returnKey));
     t.desktop.release(ModifierKey::rightCommand);
     EXPECT_EQ(t.switches, 0);
+}
+
+TEST_F(SearchTest, WithNothingTypedASwitcherShortcutOpensThatSwitcher) {
+    // Left Command is a Fast Search key and Command-Tab's modifier; the system's own Command-Tab
+    // is off, so the switcher must answer it.
+    t.store(SettingKeys::fastSearchKeys, FastSearchKeys{FastSearchKey::leftCommand});
+    t.desktop.hold(ModifierKey::leftCommand);
+    ASSERT_EQ(t.c().mode()->kind(), Mode::Kind::fast);
+    t.desktop.press(keys::tab);
+    ASSERT_TRUE(t.c().mode());
+    ASSERT_EQ(t.c().mode()->kind(), Mode::Kind::recent);
+    EXPECT_EQ(t.c().mode()->config()->id, t.c().settings().switchers[0].id);
+    EXPECT_EQ(t.selectedTitle(), "zsh");
+    t.desktop.press(keys::tab);
+    EXPECT_EQ(t.selectedTitle(), "Inbox");
+    t.desktop.release(ModifierKey::leftCommand);
+    EXPECT_FALSE(t.c().mode());
+    EXPECT_EQ(t.switches, 1);
+    EXPECT_EQ(t.keyWindowTitle(), "Inbox");
+    EXPECT_FALSE(t.delivered(keys::tab));
+    EXPECT_EQ(t.desktop.systemSwitcherActivations(), 0);
+
+    // With Shift added it opens backwards; once text is typed, Tab steps the search instead.
+    t.desktop.hold(ModifierKey::leftCommand).hold(ModifierKey::leftShift).press(keys::tab);
+    ASSERT_EQ(t.c().mode()->kind(), Mode::Kind::recent);
+    EXPECT_EQ(t.model().selection(), static_cast<int>(t.model().items().size()) - 1);
+    t.desktop.press(keys::escape).release(ModifierKey::leftShift).release(ModifierKey::leftCommand);
+    t.desktop.hold(ModifierKey::leftCommand).press(keys::a).press(keys::tab);
+    EXPECT_EQ(t.c().mode()->kind(), Mode::Kind::fast);
+    t.desktop.press(keys::escape).release(ModifierKey::leftCommand);
 }
 
 TEST_F(SearchTest, OnlyTheEnabledKeyHeldAloneArmsFastSearch) {

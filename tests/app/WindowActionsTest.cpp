@@ -70,6 +70,40 @@ TEST_F(TrackerTest, ActivatingAMinimizedWindowRestoresFocusesAndRaisesIt) {
     EXPECT_EQ(mostRecent(snapshot()), windowId(inbox));
 }
 
+TEST_F(TrackerTest, ActivatingAWindowOnAnotherSpaceShowsThatSpace) {
+    auto mail = desktop.launch("Mail");
+    auto away = mail.window("Away");
+    auto here = mail.window("Here");
+    auto other = desktop.launch("Other");
+    other.window("Front");
+    other.activate();
+    start();
+    away.moveToSpaces({2});
+    desktop.settle();
+    ASSERT_EQ(desktop.currentSpace(), 1u);
+    ASSERT_FALSE(away.isOnscreen());
+
+    tracker->activate(itemOf(snapshot(), windowId(away)));
+    desktop.settle();
+    EXPECT_EQ(desktop.currentSpace(), 2u);
+    EXPECT_TRUE(away.isOnscreen());
+    EXPECT_TRUE(away.isKey());
+    EXPECT_TRUE(mail.isFrontmost());
+    EXPECT_FALSE(here.isOnscreen()); // left behind on Space 1
+
+    // And back; a window on every Space moves no Space.
+    tracker->activate(itemOf(snapshot(), windowId(here)));
+    desktop.settle();
+    EXPECT_EQ(desktop.currentSpace(), 1u);
+    EXPECT_TRUE(here.isKey());
+    desktop.switchToSpace(3);
+    here.moveToSpaces({});
+    tracker->activate(itemOf(snapshot(), windowId(here)));
+    desktop.settle();
+    EXPECT_EQ(desktop.currentSpace(), 3u);
+    EXPECT_TRUE(here.isKey());
+}
+
 TEST_F(TrackerTest, ActivatingAWindowOfAHiddenAppShowsTheApp) {
     auto hidden = desktop.launch("Hidden");
     auto window = hidden.window("Behind");

@@ -346,6 +346,9 @@ bool SimWindowServer::makeFrontmost(Pid pid, WindowNumber number) {
         if (w && w->pid == pid && w->orderedIn && !w->minimized) {
             s_.bringToFront(number);
             s_.setMain(*app, number);
+            // As on the real desktop, a window on a Space no display shows brings its Space
+            // forward.
+            s_.showSpaceOf(number);
         }
     } else {
         s_.bringAppToFront(pid);

@@ -510,6 +510,26 @@ void SimState::switchToSpace(SpaceId space) {
     checkKeyWindow();
 }
 
+void SimState::showSpaceOf(WindowNumber number) {
+    const auto* w = window(number);
+    if (!w || w->spaces.empty()) return; // on every Space
+    const auto visible = visibleSpaces();
+    if (std::any_of(w->spaces.begin(), w->spaces.end(),
+                    [&](SpaceId s) { return visible.contains(s); }))
+        return;
+    const std::vector<SpaceId> spaces = w->spaces; // switching may change the record
+    for (SpaceId space : spaces) {
+        const bool shownSomewhere =
+            std::any_of(displays.begin(), displays.end(), [&](const SimDisplay& d) {
+                return std::find(d.spaces.begin(), d.spaces.end(), space) != d.spaces.end();
+            });
+        if (shownSomewhere) {
+            switchToSpace(space);
+            return;
+        }
+    }
+}
+
 // --- Keyboard ----------------------------------------------------------------------------------
 
 void SimState::deliver(const TapEvent& event) {

@@ -196,6 +196,9 @@ struct SimState {
     void unhideApp(Pid pid);
     void terminateApp(Pid pid, bool notify);
     void switchToSpace(SpaceId space);
+    /// Shows a Space of the window when no display shows one now (a window on every Space, or
+    /// on a Space no display has, changes nothing).
+    void showSpaceOf(WindowNumber number);
     void checkKeyWindow();
 
     // Notifications, queued on the main queue.

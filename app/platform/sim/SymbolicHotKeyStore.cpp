@@ -1,14 +1,17 @@
 // File form: {"disabled":[1,2,6]}. A missing file means every hotkey is on.
 #include "platform/sim/SymbolicHotKeyStore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -22,17 +25,24 @@ std::optional<std::filesystem::path> SymbolicHotKeyStore::file() const {
     return *folder_ / fileName;
 }
 
-std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
-    if (!folder_) return memory_;
-    std::error_code error;
-    const auto path = *file();
-    if (!std::filesystem::exists(path, error)) {
-        if (error) return std::nullopt;
-        return std::set<SymbolicHotKeyId>{};
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+namespace {
+
+// How long after its last change a file's time stamp is trusted to tell versions apart: the
+// kernel stamps files from a coarse clock, so two changes within one tick can carry the same
+// time. A file changed more recently than this is read again on the next query.
+constexpr std::int64_t racyNanoseconds = 100'000'000;
+
+std::int64_t nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t wallClockNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+std::optional<std::set<SymbolicHotKeyId>> parse(const std::string& text) {
     const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) return std::nullopt;
     const auto member = json.find("disabled");
@@ -52,6 +62,59 @@ std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
         result.insert(static_cast<SymbolicHotKeyId>(n));
     }
     return result;
+}
+
+} // namespace
+
+std::optional<std::set<SymbolicHotKeyId>> SymbolicHotKeyStore::load() const {
+    if (!folder_) return memory_;
+    const auto path = *file();
+    // Plain system calls: nothing here may throw, whatever sits at the path (a folder, say).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        cache_.reset();
+        // No file there (nor a folder to hold one): every hotkey is on.
+        if (errno == ENOENT || errno == ENOTDIR) return std::set<SymbolicHotKeyId>{};
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        cache_.reset();
+        return std::nullopt;
+    }
+    // Every change replaces the file, so the same identity, size and times mean the same
+    // content: the file is read only when it changed.
+    const FileVersion version{static_cast<std::uint64_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino),
+                              static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
+                              nanoseconds(info.st_ctim)};
+    if (cache_ && cache_->version == version) {
+        ::close(fd);
+        return cache_->content;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            cache_.reset();
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    auto content = parse(text);
+    const bool settled =
+        wallClockNow() - std::max(version.modified, version.changed) > racyNanoseconds;
+    if (settled)
+        cache_ = Cached{version, content};
+    else
+        cache_.reset();
+    return content;
 }
 
 bool SymbolicHotKeyStore::save(const std::set<SymbolicHotKeyId>& disabled) const {
