@@ -15,6 +15,7 @@
 #include "ui/preferences/ShortcutField.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -173,6 +174,17 @@ TEST_F(PreferencesWindowTest, FollowsChangesMadeElsewhereInTheProcess) {
     EXPECT_TRUE(find<QCheckBox>("numberWithControl")->isChecked());
     EXPECT_TRUE(find<QCheckBox>("searchShowWindowless")->isChecked());
     // Showing the values wrote nothing back.
+    EXPECT_EQ(defaults->readAll().size(), 4u);
+
+    // Hand-edited widths outside the slider or not numbers at all show without harm.
+    for (double width : {5000.0, -3.0, std::nan(""), 1e300}) {
+        SettingKeys::panelWidth.write(*defaults, width);
+        settle();
+        const int step = find<QSlider>("panelWidth")->value();
+        EXPECT_GE(step, 0) << width;
+        EXPECT_LE(step, 30) << width;
+    }
+    EXPECT_EQ(find<QLabel>("panelWidthValue")->text(), "0") << "no number to show";
     EXPECT_EQ(defaults->readAll().size(), 4u);
 }
 

@@ -207,7 +207,10 @@ void GeneralPane::refresh() {
     const double points = SettingKeys::panelWidth.read(d);
     {
         const QSignalBlocker quiet(width_);
-        const double step = std::round((points - minimumWidth) / widthStep);
+        // A width that is not a number (a hand-edited file) puts the slider at its start
+        // rather than converting NaN to an integer.
+        const double step =
+            std::isfinite(points) ? std::round((points - minimumWidth) / widthStep) : 0.0;
         width_->setValue(static_cast<int>(std::clamp(step, 0.0, double(width_->maximum()))));
     }
     const bool shown = std::isfinite(points) && std::abs(points) < 1e15;
