@@ -32,8 +32,10 @@ inline QApplication& application() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own global objects may already be gone, and a QApplication
+    // torn down after them crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// Runs what was queued on the event loop (deferred refreshes, single-shot timers due now).
