@@ -9,13 +9,18 @@
 #include "shell/ShellPorts.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/Identifiers.h"
 
 class QWidget;
 
 namespace trevlin {
 class AppDelegate;
-}
+class KeyboardLayout;
+class ReportIssueModel;
+} // namespace trevlin
 
 namespace trevlin::ui {
 
@@ -35,6 +40,14 @@ struct ShellWindowContext {
     /// The running delegate: its state, controller, preferences and actions. Valid from
     /// start-up to the end of the program.
     AppDelegate* delegate = nullptr;
+    /// The main queue's clock.
+    std::function<Seconds()> now{};
+    /// Ends the program the way the status menu's Quit does.
+    std::function<void()> quit{};
+    /// Makes the model behind the issue report form; without it the form cannot send.
+    std::function<std::shared_ptr<ReportIssueModel>()> makeReportIssueModel{};
+    /// Names the keys of recorded shortcuts with the user's layout.
+    KeyboardLayout* keyboardLayout = nullptr;
 };
 
 /// The program's windows.

@@ -6,7 +6,12 @@
 #include "X11Backend.h"
 #include "platform/PosixProcesses.h"
 #include "platform/SystemLog.h"
+#include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtMainQueue.h"
+#include "report/ReportIssueModel.h"
+#include "trevlin/LegacyMigration.h"
+#include "ui/alerts/QtUpdateAlertPresenter.h"
+#include "updates/UpdateChecker.h"
 #include "shell/AppDelegate.h"
 #include "tracking/WindowDump.h"
 #include "trevlin/FileDefaults.h"
@@ -131,7 +136,6 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     ui::QtPanelWindow panelWindow([&queue] { return queue.now(); });
     ProgramDefaults defaults;
     ui::QtApplicationUi applicationUi({queue, backend->workspace(), log}, options.autostart);
-    UpdateChecking updates;
     ui::QtSignalSources signalSources(queue);
 
     Platform platform{backend->accessibility(),
@@ -145,7 +149,16 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
                       backend->keyboardLayout(),
                       log,
                       ownWindows};
-    AppEnvironment environment{platform, panelWindow, defaults, applicationUi, updates,
+    // Update checks and issue reports go over HTTPS, on this loop.
+    QtHttpClient http;
+    ui::QtUpdateAlertPresenter updateAlerts;
+    std::shared_ptr<DefaultsDomain> appDomain = defaults.domain(LegacyIdentity::newBundleID);
+    MemoryDefaults noDomain;
+    DefaultsDomain& updateDefaults = appDomain ? *appDomain : static_cast<DefaultsDomain&>(noDomain);
+    std::shared_ptr<UpdateChecker> updates =
+        UpdateChecker::create(platform, updateDefaults, http, updateAlerts);
+
+    AppEnvironment environment{platform, panelWindow, defaults, applicationUi, *updates,
                                signalSources};
     environment.journal = HotKeyJournal::standard();
     environment.logFolder = WindowDump::standardFolder();
@@ -162,7 +175,15 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
         if (auto self = weak.lock()) self->applicationWillTerminate();
         QCoreApplication::exit(0);
     };
-    applicationUi.setWindows(ui::makeShellWindows(ui::ShellWindowContext{delegate.get()}));
+    ui::ShellWindowContext windowContext;
+    windowContext.delegate = delegate.get();
+    windowContext.now = [&queue] { return queue.now(); };
+    windowContext.quit = [&applicationUi] { applicationUi.terminate(); };
+    windowContext.keyboardLayout = &backend->keyboardLayout();
+    windowContext.makeReportIssueModel = [&platform, &updateDefaults, &http] {
+        return ReportIssueModel::create(platform, updateDefaults, http);
+    };
+    applicationUi.setWindows(ui::makeShellWindows(windowContext));
     instance.onReopen = [weak] {
         if (auto self = weak.lock()) self->applicationShouldHandleReopen(false);
     };
@@ -180,6 +201,7 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     applicationUi.removeStatusItem();
     instance.onReopen = {};
     backend->setPanicHandler({});
+    updates->stop();
     delegate.reset();
     return status;
 }
