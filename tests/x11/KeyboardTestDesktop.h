@@ -131,7 +131,7 @@ class HotKeysOnX11 final : public WindowServer {
 public:
     HotKeysOnX11(WindowServer& inner, x11::HotKeyControl& hotKeys)
         : inner_(inner), hotKeys_(hotKeys) {}
-    std::vector<WindowListEntry> windowList() override { return inner_.windowList(); }
+    std::optional<std::vector<WindowListEntry>> windowList() override { return inner_.windowList(); }
     std::vector<DisplaySpaces> displaySpaces() override { return inner_.displaySpaces(); }
     std::vector<SpaceId> spacesOfWindow(WindowNumber w) override {
         return inner_.spacesOfWindow(w);
