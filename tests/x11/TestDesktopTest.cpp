@@ -5,22 +5,24 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace trevlin::testing {
 namespace {
 
 TEST(TestDesktop, StartsAPrivateServerWithAWindowManagerAndStopsIt) {
-    std::string display;
+    // A connection kept across the desktop's end must be cut by its server going away. (Connecting
+    // afresh would prove nothing: a test running beside this one may take the display number.)
+    xcb_connection_t* c = nullptr;
     {
         auto desktop = TestDesktop::start();
         if (!desktop) GTEST_SKIP() << "no X server: " << TestDesktop::lastError();
-        display = desktop->display();
         EXPECT_GT(desktop->windowManagerPid(), 0);
-        xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-        EXPECT_EQ(xcb_connection_has_error(c), 0);
-        xcb_disconnect(c);
+        c = xcb_connect(desktop->display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(c), 0);
         EXPECT_TRUE(std::filesystem::is_directory(desktop->home()));
     }
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     EXPECT_NE(xcb_connection_has_error(c), 0) << "the server outlived its desktop";
     xcb_disconnect(c);
 }
