@@ -55,7 +55,9 @@ bool ReportIssueModel::canSend() const {
 }
 
 std::optional<std::string> ReportIssueModel::emailProblem() const {
-    const auto address = draft().trimmedEmail();
+    // The trimmed address points into the draft, so the draft must outlive it.
+    const auto current = draft();
+    const auto address = current.trimmedEmail();
     if (!address || IssueReport::isPlausibleEmail(*address)) return std::nullopt;
     return trevlin::message(IssueReportProblem::invalidEmail);
 }

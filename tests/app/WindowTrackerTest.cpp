@@ -245,14 +245,16 @@ TEST_F(TrackerTest, WindowsWithoutNotificationsShowTheirCurrentStateInEverySnaps
     for (sim::SimWindow window : {lonely, quiet}) {
         window.minimize().setTitle("Renamed");
         desktop.settle();
-        const SwitcherItem* item = find(snapshot(), windowId(window));
+        const auto items = snapshot();
+        const SwitcherItem* item = find(items, windowId(window));
         ASSERT_NE(item, nullptr) << window.title();
         EXPECT_TRUE(item->isMinimized);
         EXPECT_EQ(item->title, "Renamed");
 
         window.restore();
         desktop.settle();
-        item = find(snapshot(), windowId(window));
+        const auto restored = snapshot();
+        item = find(restored, windowId(window));
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->isMinimized);
     }

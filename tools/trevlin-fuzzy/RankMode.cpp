@@ -127,9 +127,10 @@ public:
         char* at = blocks_.back().get() + used_;
         lines_.push_back({score, static_cast<std::uint32_t>(blocks_.size() - 1),
                           static_cast<std::uint32_t>(used_)});
-        std::memcpy(at, appName.data(), appName.size());
+        // An empty view may hold no pointer at all, which memcpy must not be given.
+        if (!appName.empty()) std::memcpy(at, appName.data(), appName.size());
         at[appName.size()] = '\t';
-        std::memcpy(at + appName.size() + 1, title.data(), title.size());
+        if (!title.empty()) std::memcpy(at + appName.size() + 1, title.data(), title.size());
         at[length - 1] = '\n';
         used_ += length;
     }
