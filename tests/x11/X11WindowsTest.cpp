@@ -128,10 +128,19 @@ TEST_F(X11DesktopTest, PanelActionsActOnTheRightWindows) {
     EXPECT_THAT(app.closed(), ElementsAre("closing"));
 
     tracker->toggleMinimized(*find(snapshot(), keep));
-    EXPECT_TRUE(waitUntil([&] { return find(snapshot(), keep)->isMinimized; }));
+    // While the window manager works, the window may be missing from a snapshot for a moment.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto items = snapshot();
+        const SwitcherItem* item = find(items, keep);
+        return item && item->isMinimized;
+    }));
     EXPECT_FALSE(isIconic(other));
     tracker->toggleMinimized(*find(snapshot(), keep));
-    EXPECT_TRUE(waitUntil([&] { return !find(snapshot(), keep)->isMinimized; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto items = snapshot();
+        const SwitcherItem* item = find(items, keep);
+        return item && !item->isMinimized;
+    }));
 
     // Hide: every window minimized by us, reported as a hidden app rather than minimized
     // windows; showing it brings them back.
