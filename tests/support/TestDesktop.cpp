@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,8 +63,11 @@ pid_t launch(const std::vector<std::string>& argv, const std::map<std::string, s
 
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
-    // Child: own process group, so a stop reaches what the program itself starts.
+    // Child: own process group, so a stop reaches what the program itself starts. A test that
+    // crashes never runs the destructor, so the child also ends when the test process does.
     ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() == 1) ::_exit(127);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     const int in = ::open("/dev/null", O_RDONLY);
     if (out >= 0) {
