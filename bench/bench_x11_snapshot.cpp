@@ -10,6 +10,7 @@
 #include "trevlin/MemoryDefaults.h"
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cstdio>
@@ -48,6 +49,25 @@ class NullLog final : public Log {
 public:
     void write(std::string_view) override {}
 };
+
+// How many windows the window manager lists, waiting up to a minute for `wanted`.
+std::size_t waitForManagedWindows(const std::string& display, std::size_t wanted) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const char name[] = "_NET_CLIENT_LIST";
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::size_t count = 0;
+    for (int tries = 0; atom && tries < 600 && count < wanted; ++tries) {
+        if (tries) ::usleep(100000);
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        count = r ? static_cast<std::size_t>(xcb_get_property_value_length(r)) / 4 : 0;
+        std::free(r);
+    }
+    std::free(atom);
+    xcb_disconnect(c);
+    return count;
+}
 
 struct Crowd {
     std::unique_ptr<testing::TestDesktop> desktop;
@@ -92,7 +112,13 @@ struct Crowd {
                              w, a, w, a, a);
             std::fflush(f);
         }
-        queue.runFor(3.0); // let openbox manage 200 windows
+        // openbox places each new window against all the others, so taking over 200 of them
+        // on a loaded machine takes far longer than a fixed pause: wait for its client list.
+        const std::size_t managed = waitForManagedWindows(desktop->display(), apps * windowsPerApp);
+        if (managed < apps * windowsPerApp) {
+            error = "the window manager managed only " + std::to_string(managed) + " windows";
+            return;
+        }
         const long long before = liveBytes;
         x11::X11Desktop::Options options;
         options.display = desktop->display();

@@ -187,7 +187,14 @@ std::unique_ptr<TestDesktop> TestDesktop::start(const Options& options) {
     env["WAYLAND_DISPLAY"] = "";
     env["QT_QPA_PLATFORM"] = "xcb";
 
-    if (options.sessionBus && onPath("dbus-daemon")) {
+    // xfwm4 reads its settings through xfconfd, which the session bus starts on demand;
+    // without a bus it gives up at once.
+    const bool xfwm4 = options.windowManager == "xfwm4";
+    if (xfwm4 && !onPath("dbus-daemon")) {
+        errorText() = "xfwm4 needs a session bus and dbus-daemon is not installed";
+        return nullptr;
+    }
+    if ((options.sessionBus || xfwm4) && onPath("dbus-daemon")) {
         if (::pipe2(fds, O_CLOEXEC) == 0) {
             desktop->bus_ = launch({"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                     "--print-address=" + std::to_string(fds[1])},
@@ -197,11 +204,18 @@ std::unique_ptr<TestDesktop> TestDesktop::start(const Options& options) {
             ::close(fds[0]);
             if (!address.empty()) env["DBUS_SESSION_BUS_ADDRESS"] = address;
         }
+        if (xfwm4 && env["DBUS_SESSION_BUS_ADDRESS"] == "disabled:") {
+            errorText() = "xfwm4 needs a session bus and none started (see " +
+                          (desktop->root_ / "dbus.log").string() + ")";
+            return nullptr;
+        }
     }
 
     if (!options.windowManager.empty()) {
-        desktop->windowManager_ =
-            launch({options.windowManager}, env, desktop->root_ / "wm.log");
+        // Xvfb offers no compositing worth having, and no session manager runs.
+        std::vector<std::string> argv{options.windowManager};
+        if (xfwm4) argv.insert(argv.end(), {"--compositor=off", "--sm-client-disable"});
+        desktop->windowManager_ = launch(argv, env, desktop->root_ / "wm.log");
         const auto deadline = Clock::now() + std::chrono::duration<double>(options.startTimeout);
         while (!windowManagerReady(desktop->display_)) {
             if (Clock::now() > deadline) {

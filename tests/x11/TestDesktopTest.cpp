@@ -1,4 +1,5 @@
-// The test desktop itself: a private Xvfb with openbox comes up, answers, and goes away.
+// The test desktop itself: a private Xvfb with each window manager comes up, answers, and goes
+// away.
 #include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,16 @@
 namespace trevlin::testing {
 namespace {
 
-TEST(TestDesktop, StartsAPrivateServerWithAWindowManagerAndStopsIt) {
+class TestDesktopWithWindowManager : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TestDesktopWithWindowManager, StartsAPrivateServerWithTheWindowManagerAndStopsIt) {
     // A connection kept across the desktop's end must be cut by its server going away. (Connecting
     // afresh would prove nothing: a test running beside this one may take the display number.)
     xcb_connection_t* c = nullptr;
     {
-        auto desktop = TestDesktop::start();
+        TestDesktop::Options options;
+        options.windowManager = GetParam();
+        auto desktop = TestDesktop::start(options);
         if (!desktop) GTEST_SKIP() << "no X server: " << TestDesktop::lastError();
         EXPECT_GT(desktop->windowManagerPid(), 0);
         c = xcb_connect(desktop->display().c_str(), nullptr);
@@ -26,6 +31,9 @@ TEST(TestDesktop, StartsAPrivateServerWithAWindowManagerAndStopsIt) {
     EXPECT_NE(xcb_connection_has_error(c), 0) << "the server outlived its desktop";
     xcb_disconnect(c);
 }
+
+INSTANTIATE_TEST_SUITE_P(, TestDesktopWithWindowManager, ::testing::Values("openbox", "xfwm4"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
 } // namespace trevlin::testing

@@ -1,4 +1,4 @@
-// A private Xvfb with openbox, the X11 backend on it, a window tracker over the backend's ports
+// A private Xvfb with a window manager (openbox unless a test asks for another), the X11 backend on it, a window tracker over the backend's ports
 // and helpers to open windows with trevlin-x11client and wait for the desktop to settle.
 #pragma once
 
@@ -43,15 +43,21 @@ protected:
     std::shared_ptr<WindowTracker> tracker;
     std::vector<std::unique_ptr<X11TestClient>> clients;
 
+    /// The window manager the desktop runs.
+    virtual std::string windowManager() const { return "openbox"; }
+
     void SetUp() override {
-        desktop = TestDesktop::start();
+        TestDesktop::Options options;
+        options.windowManager = windowManager();
+        desktop = TestDesktop::start(options);
         if (!desktop) GTEST_SKIP() << "no X server: " << TestDesktop::lastError();
-        // openbox announces itself before it has set up its desktops and taken over the
-        // windows; on a busy machine that takes seconds.
+        // A window manager announces itself before it has set up its desktops and taken over
+        // the windows; on a busy machine that takes seconds.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!rootCardinal("_NET_NUMBER_OF_DESKTOPS") && std::chrono::steady_clock::now() < end)
             ::usleep(20000);
-        ASSERT_TRUE(rootCardinal("_NET_NUMBER_OF_DESKTOPS")) << "openbox did not finish starting";
+        ASSERT_TRUE(rootCardinal("_NET_NUMBER_OF_DESKTOPS"))
+            << windowManager() << " did not finish starting";
     }
     void TearDown() override {
         tracker.reset();
@@ -132,6 +138,13 @@ protected:
     xcb_window_t activeWindow() { return rootCardinal("_NET_ACTIVE_WINDOW").value_or(0); }
     std::optional<std::uint32_t> currentDesktop() { return rootCardinal("_NET_CURRENT_DESKTOP"); }
     bool isIconic(xcb_window_t window);
+};
+
+/// The same tests under every window manager the desktop can run.
+class X11EveryWindowManagerTest : public X11DesktopTest,
+                                  public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string windowManager() const override { return GetParam(); }
 };
 
 inline std::optional<std::uint32_t> X11DesktopTest::rootCardinal(const char* property) {

@@ -1,4 +1,5 @@
-// The window tracker on a real X server: Xvfb with openbox, apps played by trevlin-x11client.
+// The window tracker on a real X server: Xvfb with openbox (and the main paths with xfwm4 too),
+// apps played by trevlin-x11client.
 #include "X11DesktopFixture.h"
 
 #include "tracking/WindowDump.h"
@@ -15,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-TEST_F(X11DesktopTest, SnapshotFollowsRealFocusChangesInMostRecentlyUsedOrder) {
+TEST_P(X11EveryWindowManagerTest, SnapshotFollowsRealFocusChangesInMostRecentlyUsedOrder) {
     auto& editor = client();
     auto& viewer = client();
     const auto e1 = editor.open("e1", "title=Editor\\sone");
@@ -48,7 +49,7 @@ TEST_F(X11DesktopTest, SnapshotFollowsRealFocusChangesInMostRecentlyUsedOrder) {
     EXPECT_TRUE(waitUntil([&] { return find(snapshot(), e1)->title == "Renamed document"; }));
 }
 
-TEST_F(X11DesktopTest, ListsWindowsOnOtherDesktopsMinimizedAndOfAppsWithOrWithoutDesktopFiles) {
+TEST_P(X11EveryWindowManagerTest, ListsWindowsOnOtherDesktopsMinimizedAndOfAppsWithOrWithoutDesktopFiles) {
     desktopFile("org.example.Paint", "[Desktop Entry]\nType=Application\nName=Paint Studio\n"
                                      "Exec=paint %F\nStartupWMClass=PaintStudio\nIcon=paint\n");
     auto& paint = client();
@@ -82,7 +83,7 @@ TEST_F(X11DesktopTest, ListsWindowsOnOtherDesktopsMinimizedAndOfAppsWithOrWithou
     EXPECT_EQ(windows->size(), 5u);
 }
 
-TEST_F(X11DesktopTest, ActivationReachesOtherDesktopsMinimizedWindowsAndOtherApps) {
+TEST_P(X11EveryWindowManagerTest, ActivationReachesOtherDesktopsMinimizedWindowsAndOtherApps) {
     auto& one = client();
     auto& two = client();
     const auto here = one.open("here");
@@ -113,7 +114,7 @@ TEST_F(X11DesktopTest, ActivationReachesOtherDesktopsMinimizedWindowsAndOtherApp
     EXPECT_FALSE(find(snapshot(), docked)->isMinimized);
 }
 
-TEST_F(X11DesktopTest, PanelActionsActOnTheRightWindows) {
+TEST_P(X11EveryWindowManagerTest, PanelActionsActOnTheRightWindows) {
     auto& app = client();
     auto& bystander = client();
     const auto keep = app.open("keep");
@@ -155,7 +156,7 @@ TEST_F(X11DesktopTest, PanelActionsActOnTheRightWindows) {
     EXPECT_FALSE(find(snapshot(), keep)->isAppHidden);
 }
 
-TEST_F(X11DesktopTest, QuitClosesEveryWindowThenEndsALingeringProcessButNeverOneStillAsking) {
+TEST_P(X11EveryWindowManagerTest, QuitClosesEveryWindowThenEndsALingeringProcessButNeverOneStillAsking) {
     connect(/*quitGrace=*/1.0);
     auto& lingering = client(); // closes its windows but keeps running
     auto& asking = client();    // keeps a window open ("save changes?")
@@ -177,6 +178,9 @@ TEST_F(X11DesktopTest, QuitClosesEveryWindowThenEndsALingeringProcessButNeverOne
     EXPECT_TRUE(asking.isRunning()) << "a process still showing a window gets no signal";
     EXPECT_NE(find(snapshot(), stubborn), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(, X11EveryWindowManagerTest, ::testing::Values("openbox", "xfwm4"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(X11DesktopTest, OddPropertiesAreNoInformationAndNothingBreaks) {
     auto& odd = client();
