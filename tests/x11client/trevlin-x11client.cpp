@@ -32,6 +32,8 @@
 //   prop <name> <atom> <type> <format> <hex bytes>   set any property raw (odd shapes)
 //   close <name>               unmap and destroy the window
 //   sync                       answer "ok" once the server has handled everything before
+//   grab <seconds>             hold a server grab that long (other clients' requests wait),
+//                              answering "ok" at once and going on with commands meanwhile
 //   exit                       quit (so does end of input)
 //
 // When the window manager asks a window to close (WM_DELETE_WINDOW), the client destroys it and
@@ -43,6 +45,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +53,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +68,7 @@ struct Window {
     bool refuseClose = false;
 };
 std::map<std::string, Window> windows;
+std::optional<std::chrono::steady_clock::time_point> ungrabAt;
 
 xcb_atom_t atom(const std::string& name) {
     auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.c_str()), nullptr);
@@ -231,6 +236,16 @@ std::string command(const std::string& line) {
         sync();
         return "ok";
     }
+    if (verb == "grab") {
+        double seconds = 0;
+        in >> seconds;
+        xcb_grab_server(c);
+        sync();
+        ungrabAt = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+        return "ok";
+    }
     in >> name;
     std::vector<std::string> args;
     for (std::string a; in >> a;)
@@ -314,7 +329,19 @@ int main() {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
     while (true) {
         handleEvents();
-        if (poll(fds, 2, -1) < 0) continue;
+        int timeout = -1;
+        if (ungrabAt) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= *ungrabAt) {
+                xcb_ungrab_server(c);
+                xcb_flush(c);
+                ungrabAt.reset();
+            } else {
+                timeout = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(*ungrabAt - now).count());
+            }
+        }
+        if (poll(fds, 2, timeout) <= 0) continue;
         if (fds[1].revents & (POLLERR | POLLHUP)) return 0;
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             char chunk[4096];

@@ -103,6 +103,7 @@ bool X11Session::start(std::string* error) {
         return false;
     }
     root_ = it.data->root;
+    replies_.setConnection(c_);
     if (!atoms_.intern(c_)) {
         if (error) *error = "cannot intern atoms";
         return false;
@@ -230,6 +231,9 @@ void X11Session::handle(xcb_generic_event_t* event) {
 }
 
 void X11Session::refreshDirty() {
+    // While another client holds the server, what changed stays marked and is read once the
+    // server answers again (its answer wakes the pump).
+    if (replies_.stalled()) return;
     if (dirtyRoot_.count(atoms_._NET_CLIENT_LIST)) readClientList();
 
     // Everything else asked for in one batch of requests, then the answers.
@@ -258,7 +262,17 @@ void X11Session::refreshDirty() {
     std::optional<xcb_window_t> newActive;
     const auto oldDesktop = currentDesktop_;
     for (auto& p : pending) {
-        Reply reply(xcb_get_property_reply(c_, p.cookie, nullptr));
+        bool late = false;
+        Reply reply(replies_.get<xcb_get_property_reply_t>(p.cookie, &late));
+        if (late) {
+            // Not read: ask again once the server answers.
+            if (p.window == root_) {
+                dirtyRoot_.insert(p.property);
+            } else {
+                dirtyClient_.insert({p.window, p.property});
+            }
+            continue;
+        }
         if (p.window == root_) {
             auto values = cardinals(reply.r);
             if (p.property == atoms_._NET_CLIENT_LIST_STACKING) {
@@ -295,8 +309,13 @@ void X11Session::readClientList() {
                                    listLongs);
     auto stackCookie = xcb_get_property(c_, 0, root_, atoms_._NET_CLIENT_LIST_STACKING,
                                         XCB_ATOM_WINDOW, 0, listLongs);
-    Reply reply(xcb_get_property_reply(c_, cookie, nullptr));
-    Reply stack(xcb_get_property_reply(c_, stackCookie, nullptr));
+    bool late = false, stackLate = false;
+    Reply reply(replies_.get<xcb_get_property_reply_t>(cookie, &late));
+    Reply stack(replies_.get<xcb_get_property_reply_t>(stackCookie, &stackLate));
+    if (late || stackLate) {
+        dirtyRoot_.insert(atoms_._NET_CLIENT_LIST); // keep what we know; read it again later
+        return;
+    }
     clientListValid_ = reply.r && reply.r->type == XCB_ATOM_WINDOW && reply.r->format == 32;
     auto stackValues = cardinals(stack.r);
     stacking_.assign(stackValues.begin(), stackValues.end());
@@ -349,14 +368,24 @@ void X11Session::discover(const std::vector<xcb_window_t>& windows) {
     for (auto& p : pending) {
         ClientWindow w;
         w.id = p.id;
+        bool late = false;
         for (std::size_t i = 0; i < properties.size(); ++i) {
-            Reply reply(xcb_get_property_reply(c_, p.props[i], nullptr));
+            bool propertyLate = false;
+            Reply reply(replies_.get<xcb_get_property_reply_t>(p.props[i], &propertyLate));
+            late = late || propertyLate;
             w.apply(atoms_, properties[i], reply.r);
         }
-        auto* attributes = xcb_get_window_attributes_reply(c_, p.attributes, nullptr);
+        bool attributesLate = false;
+        auto* attributes =
+            replies_.get<xcb_get_window_attributes_reply_t>(p.attributes, &attributesLate);
         const bool exists = attributes != nullptr;
         w.mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
         std::free(attributes);
+        if (late || attributesLate) {
+            // Half a window is no window: the next read of the client list finds it again.
+            dirtyRoot_.insert(atoms_._NET_CLIENT_LIST);
+            continue;
+        }
         if (!exists) continue; // gone while we read it: no information, not a window
         const Pid pid = groupFor(w);
         w.appPid = pid;
@@ -433,6 +462,7 @@ void X11Session::forget(xcb_window_t id) {
 }
 
 void X11Session::refreshGeometry() {
+    if (replies_.stalled()) return;
     struct Pending {
         xcb_window_t id;
         xcb_get_geometry_cookie_t geometry;
@@ -444,8 +474,9 @@ void X11Session::refreshGeometry() {
         pending.push_back({id, xcb_get_geometry(c_, id), xcb_translate_coordinates(c_, id, root_, 0, 0)});
     }
     for (auto& p : pending) {
-        auto* g = xcb_get_geometry_reply(c_, p.geometry, nullptr);
-        auto* o = xcb_translate_coordinates_reply(c_, p.origin, nullptr);
+        // A reply that does not come leaves the geometry stale, to be read again.
+        auto* g = replies_.get<xcb_get_geometry_reply_t>(p.geometry);
+        auto* o = replies_.get<xcb_translate_coordinates_reply_t>(p.origin);
         auto it = clients_.find(p.id);
         if (it != clients_.end() && g && o) {
             it->second.clientRect = Rect{{double(o->dst_x), double(o->dst_y)},
@@ -593,14 +624,21 @@ xcb_timestamp_t X11Session::serverTime() {
     // A zero-length append changes nothing but makes the server stamp a PropertyNotify.
     xcb_change_property(c_, XCB_PROP_MODE_APPEND, helper_, atoms_._TREVLIN_TIMESTAMP,
                         XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(c_);
-    while (xcb_generic_event_t* e = xcb_wait_for_event(c_)) {
+    // Waits are bounded: while another client grabs the server, the last time we saw serves.
+    bool stamped = false;
+    while (!stamped) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c_);
+        if (!e) {
+            if (!replies_.waitReadable()) break;
+            continue;
+        }
         if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
             if (p->window == helper_) {
                 lastTime_ = p->time;
                 std::free(e);
-                break;
+                stamped = true;
+                continue;
             }
         }
         held_.push_back(e); // handled by the next pump, in order
@@ -742,11 +780,11 @@ bool X11Session::quit(Pid pid) {
 
 std::optional<AppIcon> X11Session::icon(Pid pid, int fitting) {
     AppGroup* group = app(pid);
-    if (!group || isBroken()) return std::nullopt;
+    if (!group || isBroken() || replies_.stalled()) return std::nullopt;
     for (xcb_window_t id : group->windows) {
         auto cookie = xcb_get_property(c_, 0, id, atoms_._NET_WM_ICON, XCB_ATOM_CARDINAL, 0,
                                        iconLongs);
-        Reply reply(xcb_get_property_reply(c_, cookie, nullptr));
+        Reply reply(replies_.get<xcb_get_property_reply_t>(cookie));
         if (auto icon = chooseIcon(cardinals(reply.r), fitting)) {
             flushSoon();
             return icon;
@@ -759,13 +797,14 @@ std::optional<AppIcon> X11Session::icon(Pid pid, int fitting) {
 std::vector<Screen> X11Session::screens() {
     std::vector<Screen> out;
     if (isBroken()) return out;
+    if (replies_.stalled()) return lastScreens_; // the screens rarely change during a grab
     auto monitorsCookie = xcb_randr_get_monitors(c_, root_, 1);
     auto workareaCookie =
         xcb_get_property(c_, 0, root_, atoms_._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4096);
     auto geometryCookie = xcb_get_geometry(c_, root_);
-    auto* monitors = xcb_randr_get_monitors_reply(c_, monitorsCookie, nullptr);
-    Reply workarea(xcb_get_property_reply(c_, workareaCookie, nullptr));
-    auto* rootGeometry = xcb_get_geometry_reply(c_, geometryCookie, nullptr);
+    auto* monitors = replies_.get<xcb_randr_get_monitors_reply_t>(monitorsCookie);
+    Reply workarea(replies_.get<xcb_get_property_reply_t>(workareaCookie));
+    auto* rootGeometry = replies_.get<xcb_get_geometry_reply_t>(geometryCookie);
 
     struct Monitor {
         std::string name;
@@ -779,7 +818,7 @@ std::vector<Screen> X11Session::screens() {
             const auto* m = it.data;
             std::string name;
             auto nameCookie = xcb_get_atom_name(c_, m->name);
-            if (auto* n = xcb_get_atom_name_reply(c_, nameCookie, nullptr)) {
+            if (auto* n = replies_.get<xcb_get_atom_name_reply_t>(nameCookie)) {
                 name.assign(xcb_get_atom_name_name(n),
                             static_cast<std::size_t>(xcb_get_atom_name_name_length(n)));
                 std::free(n);
@@ -820,12 +859,13 @@ std::vector<Screen> X11Session::screens() {
     std::free(monitors);
     std::free(rootGeometry);
     flushSoon();
+    if (!out.empty()) lastScreens_ = out;
     return out;
 }
 
 std::optional<Point> X11Session::pointer() {
-    if (isBroken()) return std::nullopt;
-    auto* reply = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr);
+    if (isBroken() || replies_.stalled()) return std::nullopt;
+    auto* reply = replies_.get<xcb_query_pointer_reply_t>(xcb_query_pointer(c_, root_));
     if (!reply) return std::nullopt;
     Point p{double(reply->root_x), double(reply->root_y)};
     std::free(reply);

@@ -10,6 +10,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+#include "platform/x11/BoundedReplies.h"
 #include "platform/x11/ClientWindow.h"
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/ProcessInfo.h"
@@ -148,6 +149,7 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t helper_ = XCB_WINDOW_NONE;
     Atoms atoms_;
+    BoundedReplies replies_;
     Cancellable watch_;
     bool reportedLoss_ = false;
     bool pumpScheduled_ = false;
@@ -166,6 +168,7 @@ private:
     xcb_window_t active_ = XCB_WINDOW_NONE;
     Pid activePid_ = 0;
     std::optional<std::uint32_t> currentDesktop_, desktopCount_;
+    std::vector<Screen> lastScreens_;
 
     // What the events of one pump asked to re-read.
     std::set<xcb_atom_t> kept_; // the client properties we keep current
