@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libicu-dev liburiparser-dev
   # the real desktop: xcb and xkbcommon for the X11 backend, Qt 6 for the windows and HTTPS
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev
-  libxcb-xtest0-dev libxcb-xkb-dev libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libxcb-xtest0-dev libxcb-xkb-dev libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev libpng-dev
   qt6-base-dev
   # tests on a real X server: Xvfb, window managers, a tray host, a session bus, fonts for
   # Latin, Cyrillic, Greek and CJK titles, and the TLS test server's tools

@@ -68,6 +68,8 @@ protected:
     std::filesystem::path applications() const {
         return desktop->home() / "applications";
     }
+    /// The icon themes' folder the backend reads.
+    std::filesystem::path icons() const { return desktop->home() / ".local/share/icons"; }
     /// Writes a .desktop file into the folder the backend reads.
     void desktopFile(const std::string& id, const std::string& body) {
         std::filesystem::create_directories(applications());
@@ -78,6 +80,7 @@ protected:
         x11::X11Desktop::Options options;
         options.display = desktop->display();
         options.applicationFolders = std::vector<std::filesystem::path>{applications()};
+        options.iconFolders = x11::IconFolders{{icons()}, {}};
         options.quitGracePeriod = quitGrace;
         x11 = x11::X11Desktop::connect(queue, log, processes, hotKeys, options);
         EXPECT_TRUE(x11) << x11::X11Desktop::lastError();

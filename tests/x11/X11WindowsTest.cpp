@@ -1,5 +1,6 @@
 // The window tracker on a real X server: Xvfb with openbox (and the main paths with xfwm4 too),
 // apps played by trevlin-x11client.
+#include "PngFile.h"
 #include "X11DesktopFixture.h"
 
 #include "tracking/WindowDump.h"
@@ -211,6 +212,72 @@ TEST_F(X11DesktopTest, OddPropertiesAreNoInformationAndNothingBreaks) {
     auto icon = x11->workspace().icon(odd.pid());
     EXPECT_TRUE(!icon || (icon->width <= 128 && icon->argb.size() ==
                                                     std::size_t(icon->width * icon->height)));
+}
+
+TEST_F(X11DesktopTest, AnotherClientsServerGrabNeverHoldsUpASnapshotOrAnAction) {
+    auto& grabber = client();
+    auto& app = client();
+    const auto held = grabber.open("held", "title=Before");
+    const auto other = app.open("other");
+    startTracker();
+    ASSERT_TRUE(waitUntil([&] { return find(snapshot(), held) && find(snapshot(), other); }));
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(grabber.send("grab 2"), 0u);
+    ASSERT_EQ(grabber.lastAnswer(), "ok");
+    grabber.send("title held During\\sthe\\sgrab"); // the grabbing client is still served
+    settle(0.1); // its notification reaches us; reading the new title cannot be answered yet
+    const auto items = snapshot();
+    ASSERT_NE(find(items, other), nullptr) << "what was known before the grab is still listed";
+    tracker->activate(*find(items, other));
+    snapshot();
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited.count(), 1.5) << "the main thread waited for the grab to end";
+    EXPECT_EQ(items.size(), 2u);
+
+    // Once the grab ends, what changed meanwhile is read, and the activation took effect.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = snapshot();
+        const SwitcherItem* item = find(now, held);
+        return item && item->title == "During the grab";
+    }));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == other; }));
+}
+
+TEST_F(X11DesktopTest, AnAppWithADesktopFileShowsItsThemeIconElseItsWindowIcon) {
+    desktopFile("org.example.Paint", "[Desktop Entry]\nType=Application\nName=Paint Studio\n"
+                                     "Exec=paint\nStartupWMClass=PaintStudio\n"
+                                     "Icon=org.example.Paint\n");
+    ASSERT_TRUE(writePng(icons() / "hicolor/64x64/apps/org.example.Paint.png", 64, 64,
+                         0xFF3366CCu));
+    desktopFile("org.example.Broken", "[Desktop Entry]\nType=Application\nName=Broken\n"
+                                      "Exec=broken\nStartupWMClass=Broken\nIcon=no-such-icon\n");
+    auto& paint = client();
+    auto& broken = client();
+    auto& plain = client();
+    paint.open("canvas", "class=paint,PaintStudio icon=16x16");
+    broken.open("w", "class=broken,Broken icon=32x32");
+    plain.open("w", "class=plain,PlainTool icon=16x16,48x48");
+    connect();
+    ASSERT_TRUE(waitUntil([&] {
+        return x11->session().app(paint.pid()) && x11->session().app(broken.pid()) &&
+               x11->session().app(plain.pid());
+    }));
+
+    struct Case {
+        const char* what;
+        pid_t pid;
+        int width;
+    };
+    for (const Case& c : {Case{"the theme's icon", paint.pid(), 64},
+                          Case{"a named icon not found: the window's", broken.pid(), 32},
+                          Case{"no desktop file: the window's", plain.pid(), 48}}) {
+        auto icon = x11->workspace().icon(c.pid);
+        ASSERT_TRUE(icon) << c.what;
+        EXPECT_EQ(icon->width, c.width) << c.what;
+        EXPECT_EQ(icon->argb.size(), std::size_t(icon->width * icon->height)) << c.what;
+    }
+    EXPECT_EQ(x11->workspace().icon(paint.pid())->argb.front(), 0xFF3366CCu);
 }
 
 TEST_F(X11DesktopTest, IconsPickTheLargestFittingImage) {

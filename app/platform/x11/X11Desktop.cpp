@@ -21,6 +21,7 @@ std::unique_ptr<X11Desktop> X11Desktop::connect(MainQueue& queue, Log& log, Proc
     sessionOptions.ownPid = processes.ownPid();
     sessionOptions.applicationFolders =
         options.applicationFolders.value_or(standardApplicationFolders());
+    sessionOptions.iconFolders = options.iconFolders.value_or(standardIconFolders());
     sessionOptions.quitGracePeriod = options.quitGracePeriod;
     sessionOptions.signalProcess = [&processes](Pid pid, int signal) {
         return pid > 0 && processes.kill(pid, signal);

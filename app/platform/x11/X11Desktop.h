@@ -20,6 +20,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Processes.h"
 #include "platform/x11/HotKeyControl.h"
+#include "platform/x11/ThemeIcons.h"
 #include "platform/x11/X11Ports.h"
 #include "platform/x11/X11Session.h"
 
@@ -38,6 +39,8 @@ public:
         std::string display;
         /// Where the .desktop files are; absent for the XDG data folders.
         std::optional<std::vector<std::filesystem::path>> applicationFolders;
+        /// Where the apps' named icons are; absent for the XDG icon folders.
+        std::optional<IconFolders> iconFolders;
         /// After Quit closed every window of an app, how long its process may take to end
         /// before it gets SIGTERM.
         Seconds quitGracePeriod = 3.0;

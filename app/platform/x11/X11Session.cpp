@@ -780,7 +780,12 @@ bool X11Session::quit(Pid pid) {
 
 std::optional<AppIcon> X11Session::icon(Pid pid, int fitting) {
     AppGroup* group = app(pid);
-    if (!group || isBroken() || replies_.stalled()) return std::nullopt;
+    if (!group) return std::nullopt;
+    // The app's own icon, as its desktop file names it, before whatever its windows carry.
+    if (group->entry && !group->entry->icon.empty())
+        if (auto file = findThemeIcon(group->entry->icon, options_.iconFolders, fitting))
+            if (auto icon = readPngIcon(*file)) return icon;
+    if (isBroken() || replies_.stalled()) return std::nullopt;
     for (xcb_window_t id : group->windows) {
         auto cookie = xcb_get_property(c_, 0, id, atoms_._NET_WM_ICON, XCB_ATOM_CARDINAL, 0,
                                        iconLongs);

@@ -14,6 +14,7 @@
 #include "platform/x11/ClientWindow.h"
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/ProcessInfo.h"
+#include "platform/x11/ThemeIcons.h"
 #include "platform/x11/XcbAtoms.h"
 
 #include <xcb/xcb.h>
@@ -51,6 +52,7 @@ public:
         std::string display;                 // "" for $DISPLAY
         Pid ownPid = 0;                      // windows with this pid are Trevlin's own
         std::vector<std::filesystem::path> applicationFolders; // for the .desktop files
+        IconFolders iconFolders; // for the icons the .desktop files name
         Seconds quitGracePeriod = 3.0;
         /// A SIGTERM sender (a test can watch it); must refuse pids of 0 and below.
         std::function<bool(Pid, int)> signalProcess;
