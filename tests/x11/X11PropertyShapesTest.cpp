@@ -1,9 +1,12 @@
-// The pure readers behind the X11 backend: property text, window icons, desktop entries and
-// /proc lines, fed the shapes a careless or hostile client can produce.
+// The pure readers behind the X11 backend: property text, window icons, desktop entries,
+// /proc lines and the desktop's animation setting, fed the shapes a careless or hostile client can produce.
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/ProcessInfo.h"
 #include "platform/x11/PropertyText.h"
+#include "platform/x11/GnomeAnimations.h"
 #include "platform/x11/WindowIcon.h"
+#include "platform/x11/XSettings.h"
+#include "XSettingsData.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,53 @@ TEST(X11ProcessInfo, ReadsThisProcessAndSurvivesOddStatLines) {
     EXPECT_FALSE(startTicksFromStat("42 (no close paren S 1 2"));
     EXPECT_FALSE(startTicksFromStat("42 (short) S 1 2"));
     EXPECT_FALSE(startTicksFromStat(stat + " 12x"));
+}
+
+TEST(X11MotionSetting, XSettingsAnimationsInEitherByteOrderAndNothingFromMalformedData) {
+    using testing::xsettingsBytes;
+    using Settings = std::vector<testing::XSetting>;
+    const Settings both = {{"Gtk/ThemeName", std::string("Adwaita")},
+                           {"Gtk/EnableAnimations", 1},
+                           {"Net/EnableAnimations", 0}};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        std::optional<bool> animations;
+    };
+    auto cut = [](std::vector<std::uint8_t> v, std::size_t n) {
+        v.resize(n);
+        return v;
+    };
+    auto liar = xsettingsBytes({{"Net/EnableAnimations", 0}});
+    liar[12 + 2] = 0xFF; // a name length far past the end
+    auto unknownType = xsettingsBytes({{"X/Odd", 1}, {"Net/EnableAnimations", 0}});
+    unknownType[12] = 7;
+    const std::vector<Case> cases = {
+        {"Net wins over Gtk", xsettingsBytes(both), false},
+        {"big-endian", xsettingsBytes(both, true), false},
+        {"Gtk alone", xsettingsBytes({{"Gtk/EnableAnimations", 0}}), false},
+        {"on", xsettingsBytes({{"Net/EnableAnimations", 1}}), true},
+        {"neither", xsettingsBytes({{"Gtk/ThemeName", std::string("x")}}), std::nullopt},
+        {"a string of that name", xsettingsBytes({{"Net/EnableAnimations", std::string("0")}}),
+         std::nullopt},
+        {"cut inside the value", cut(xsettingsBytes({{"Net/EnableAnimations", 0}}), 38),
+         std::nullopt},
+        {"lying length", liar, std::nullopt},
+        {"unknown type before it", unknownType, std::nullopt},
+        {"empty", {}, std::nullopt},
+        {"bad byte order mark", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xsettingsEnableAnimations(c.data), c.animations) << c.what;
+
+    for (auto [line, value] : std::vector<std::pair<const char*, std::optional<bool>>>{
+             {"true", true},
+             {"false\n", false},
+             {"enable-animations: false", false},
+             {"enable-animations: true\r\n", true},
+             {"No such schema “org.gnome.desktop.interface”", std::nullopt},
+             {"", std::nullopt}})
+        EXPECT_EQ(parseEnableAnimationsLine(line), value) << line;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // apps played by trevlin-x11client.
 #include "PngFile.h"
 #include "X11DesktopFixture.h"
+#include "XSettingsData.h"
 
 #include "tracking/WindowDump.h"
 #include "trevlin/SettingKeys.h"
@@ -278,6 +279,79 @@ TEST_F(X11DesktopTest, AnAppWithADesktopFileShowsItsThemeIconElseItsWindowIcon) 
         EXPECT_EQ(icon->argb.size(), std::size_t(icon->width * icon->height)) << c.what;
     }
     EXPECT_EQ(x11->workspace().icon(paint.pid())->argb.front(), 0xFF3366CCu);
+}
+
+// A settings daemon of the test's own: owns the XSETTINGS selection and publishes settings.
+class SettingsDaemon {
+public:
+    explicit SettingsDaemon(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        settings_ = atom("_XSETTINGS_SETTINGS");
+        xcb_set_selection_owner(c_, window_, atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+        xcb_flush(c_);
+    }
+    ~SettingsDaemon() { xcb_disconnect(c_); }
+    void publish(const std::vector<XSetting>& settings) {
+        const auto bytes = xsettingsBytes(settings);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, settings_, settings_, 8,
+                            static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    /// The daemon ends: its window goes with its connection.
+    void quit() {
+        xcb_destroy_window(c_, window_);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    }
+    xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t settings_ = 0;
+};
+
+TEST_F(X11DesktopTest, ReducedMotionFollowsTheSettingsDaemonThenGnomesSetting) {
+    // GNOME's setting in a private keyfile, so the user's own never leaks in.
+    const auto config = desktop->home() / ".config";
+    ScopedEnvironment env{{"GSETTINGS_BACKEND", "keyfile"},
+                          {"XDG_CONFIG_HOME", config.string()}};
+    auto gnome = [&](bool animations) {
+        const std::string command = "gsettings set org.gnome.desktop.interface enable-animations " +
+                                    std::string(animations ? "true" : "false");
+        return std::system(command.c_str()) == 0;
+    };
+    const bool haveGnome = gnome(false);
+
+    SettingsDaemon daemon(desktop->display());
+    daemon.publish({{"Gtk/ThemeName", std::string("Adwaita")}, {"Net/EnableAnimations", 1}});
+    auto& workspace = connect().workspace();
+    EXPECT_FALSE(workspace.reduceMotion()) << "the daemon asks for animations";
+    daemon.publish({{"Net/EnableAnimations", 0}});
+    EXPECT_TRUE(waitUntil([&] { return workspace.reduceMotion(); }));
+
+    daemon.publish({{"Net/EnableAnimations", 1}});
+    EXPECT_TRUE(waitUntil([&] { return !workspace.reduceMotion(); })) << "the daemon wins";
+
+    daemon.quit();
+    if (!haveGnome) {
+        settle(0.5);
+        EXPECT_FALSE(workspace.reduceMotion()) << "motion by default";
+        GTEST_SKIP() << "gsettings or GNOME's interface schema is missing";
+    }
+    // Without a daemon, GNOME's setting counts, and its changes arrive.
+    EXPECT_TRUE(waitUntil([&] { return workspace.reduceMotion(); }));
+    ASSERT_TRUE(gnome(true));
+    EXPECT_TRUE(waitUntil([&] { return !workspace.reduceMotion(); }));
 }
 
 TEST_F(X11DesktopTest, IconsPickTheLargestFittingImage) {

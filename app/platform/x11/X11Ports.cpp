@@ -287,6 +287,10 @@ std::optional<AppIcon> X11Workspace::icon(Pid pid) {
     return session_->icon(pid, iconSize);
 }
 
+bool X11Workspace::reduceMotion() {
+    return session_->reduceMotion();
+}
+
 Cancellable X11Workspace::subscribe(std::function<void(const WorkspaceEvent&)> handler) {
     return session_->subscribeWorkspace(std::move(handler));
 }

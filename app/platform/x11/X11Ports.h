@@ -95,7 +95,7 @@ public:
     bool activate(Pid pid, bool ignoringOtherApps) override;
     bool openApplication(const std::string& bundlePath) override;
     bool openURL(const std::string& url) override;
-    bool reduceMotion() override { return false; }
+    bool reduceMotion() override;
 
     /// Side length of the icons `icon` picks (the largest image that fits, else the smallest).
     static constexpr int iconSize = 128;

@@ -3,6 +3,7 @@
 
 #include "platform/x11/PropertyText.h"
 #include "platform/x11/WindowIcon.h"
+#include "platform/x11/XSettings.h"
 
 #include <xcb/randr.h>
 
@@ -103,13 +104,16 @@ bool X11Session::start(std::string* error) {
         return false;
     }
     root_ = it.data->root;
+    screenNumber_ = screenNumber;
     replies_.setConnection(c_);
     if (!atoms_.intern(c_)) {
         if (error) *error = "cannot intern atoms";
         return false;
     }
-    // Root properties tell us about clients, the active window and desktops.
-    const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Root properties tell us about clients, the active window and desktops; its structure
+    // events bring the MANAGER message of a settings daemon that starts.
+    const std::uint32_t rootMask =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootMask);
     // A window of our own, never shown, whose property changes give us server timestamps.
     helper_ = xcb_generate_id(c_);
@@ -193,6 +197,8 @@ void X11Session::handle(xcb_generic_event_t* event) {
         lastTime_ = e->time;
         if (e->window == root_) {
             dirtyRoot_.insert(e->atom);
+        } else if (e->window == xsettingsOwner_ && e->window != XCB_WINDOW_NONE) {
+            if (e->atom == atoms_._XSETTINGS_SETTINGS) xsettingsDirty_ = true;
         } else if (clients_.count(e->window)) {
             dirtyClient_.insert({e->window, e->atom});
         }
@@ -223,6 +229,19 @@ void X11Session::handle(xcb_generic_event_t* event) {
         auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
         // The window manager's client list follows; this only spares reads of a dead window.
         if (clients_.count(e->window)) forget(e->window);
+        if (e->window == xsettingsOwner_ && e->window != XCB_WINDOW_NONE) {
+            // The settings daemon went; another may have taken over already.
+            xsettingsOwner_ = XCB_WINDOW_NONE;
+            xsettingsAnimations_.reset();
+            xsettingsDirty_ = true;
+        }
+        break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (e->type == atoms_.MANAGER && e->format == 32 &&
+            e->data.data32[1] == xsettingsSelection_ && xsettingsSelection_ != XCB_ATOM_NONE)
+            xsettingsDirty_ = true; // a settings daemon started
         break;
     }
     default:
@@ -251,6 +270,10 @@ void X11Session::refreshDirty() {
                                xcb_get_property(c_, 0, root_, p, XCB_ATOM_ANY, 0, listLongs)});
     }
     dirtyRoot_.clear();
+    if (xsettingsDirty_ && watchingMotion_) {
+        xsettingsDirty_ = false;
+        watchXSettings();
+    }
     for (auto [window, p] : dirtyClient_) {
         if (p == XCB_ATOM_NONE || isIdentityProperty(atoms_, p) || !kept_.count(p)) continue;
         pending.push_back({window, p,
@@ -876,6 +899,70 @@ std::optional<Point> X11Session::pointer() {
     std::free(reply);
     flushSoon();
     return p;
+}
+
+// MARK: - Motion
+
+bool X11Session::reduceMotion() {
+    if (!watchingMotion_) {
+        watchingMotion_ = true;
+        if (!isBroken()) {
+            const std::string name = "_XSETTINGS_S" + std::to_string(screenNumber_);
+            if (auto* r = replies_.get<xcb_intern_atom_reply_t>(xcb_intern_atom(
+                    c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()))) {
+                xsettingsSelection_ = r->atom;
+                std::free(r);
+            }
+            watchXSettings();
+        }
+        gnomeAnimations_ = std::make_unique<GnomeAnimations>();
+        gnomeAnimations_->start(queue_, [](bool) {});
+    }
+    std::optional<bool> animations = xsettingsAnimations_;
+    if (!animations && gnomeAnimations_) animations = gnomeAnimations_->value();
+    return !animations.value_or(true);
+}
+
+void X11Session::watchXSettings() {
+    if (isBroken() || xsettingsSelection_ == XCB_ATOM_NONE) return;
+    bool late = false;
+    auto* owner = replies_.get<xcb_get_selection_owner_reply_t>(
+        xcb_get_selection_owner(c_, xsettingsSelection_), &late);
+    if (late) {
+        xsettingsDirty_ = true; // ask again once the server answers
+        return;
+    }
+    const xcb_window_t now = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(owner);
+    if (now != xsettingsOwner_) {
+        xsettingsOwner_ = now;
+        xsettingsAnimations_.reset();
+        if (now == XCB_WINDOW_NONE) return;
+        // Watch first, then read: a change between the two is then never missed.
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, now, XCB_CW_EVENT_MASK, &mask);
+    }
+    if (xsettingsOwner_ != XCB_WINDOW_NONE) readXSettings();
+}
+
+void X11Session::readXSettings() {
+    bool late = false;
+    Reply reply(replies_.get<xcb_get_property_reply_t>(
+        xcb_get_property(c_, 0, xsettingsOwner_, atoms_._XSETTINGS_SETTINGS,
+                         XCB_GET_PROPERTY_TYPE_ANY, 0, 65536),
+        &late));
+    if (late) {
+        xsettingsDirty_ = true;
+        return;
+    }
+    if (!reply.r || reply.r->format != 8) {
+        xsettingsAnimations_.reset();
+        return;
+    }
+    xsettingsAnimations_ = xsettingsEnableAnimations(
+        {static_cast<const std::uint8_t*>(xcb_get_property_value(reply.r)),
+         static_cast<std::size_t>(xcb_get_property_value_length(reply.r))});
+    flushSoon();
 }
 
 // MARK: - Notifications

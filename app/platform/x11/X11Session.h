@@ -13,6 +13,7 @@
 #include "platform/x11/BoundedReplies.h"
 #include "platform/x11/ClientWindow.h"
 #include "platform/x11/DesktopEntries.h"
+#include "platform/x11/GnomeAnimations.h"
 #include "platform/x11/ProcessInfo.h"
 #include "platform/x11/ThemeIcons.h"
 #include "platform/x11/XcbAtoms.h"
@@ -107,6 +108,11 @@ public:
     std::optional<AppIcon> icon(Pid pid, int fitting);
     std::vector<Screen> screens();
     std::optional<Point> pointer();
+    /// Whether the desktop asks for less motion: its XSETTINGS "Net/EnableAnimations" (or
+    /// "Gtk/EnableAnimations") where a settings daemon publishes it, else GNOME's
+    /// enable-animations; motion stays on when neither says. Watched from the first call on,
+    /// so each later call only reads what is known.
+    bool reduceMotion();
 
     // --- notifications ------------------------------------------------------------------------
     Cancellable subscribeWorkspace(std::function<void(const WorkspaceEvent&)> handler);
@@ -142,6 +148,8 @@ private:
     void emitAx(Element subscribedOn, Element element, std::string_view name);
     void flushSoon();
     void lostConnection();
+    void watchXSettings();
+    void readXSettings();
 
     MainQueue& queue_;
     Log& log_;
@@ -151,6 +159,7 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t helper_ = XCB_WINDOW_NONE;
     Atoms atoms_;
+    int screenNumber_ = 0;
     BoundedReplies replies_;
     Cancellable watch_;
     bool reportedLoss_ = false;
@@ -171,6 +180,14 @@ private:
     Pid activePid_ = 0;
     std::optional<std::uint32_t> currentDesktop_, desktopCount_;
     std::vector<Screen> lastScreens_;
+
+    // The motion setting.
+    bool watchingMotion_ = false;
+    xcb_atom_t xsettingsSelection_ = XCB_ATOM_NONE; // _XSETTINGS_S<screen>
+    xcb_window_t xsettingsOwner_ = XCB_WINDOW_NONE;
+    bool xsettingsDirty_ = false;
+    std::optional<bool> xsettingsAnimations_;
+    std::unique_ptr<GnomeAnimations> gnomeAnimations_;
 
     // What the events of one pump asked to re-read.
     std::set<xcb_atom_t> kept_; // the client properties we keep current
