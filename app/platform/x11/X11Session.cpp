@@ -322,6 +322,7 @@ void X11Session::refreshDirty() {
     if (newActive) setActive(*newActive);
     if (currentDesktop_ != oldDesktop && oldDesktop)
         emitWorkspace(WorkspaceEvent::Kind::activeSpaceChanged, std::nullopt);
+    if (pendingActivation_ && currentDesktop_ == pendingActivation_->desktop) finishActivation();
     settleHiddenApps();
     reportMinimizedChanges();
 }
@@ -711,14 +712,36 @@ bool X11Session::activateWindow(xcb_window_t window) {
     const xcb_timestamp_t time = serverTime();
     w = client(window);
     if (!w) return false;
+    pendingActivation_.reset();
     // Window managers differ on a window elsewhere (switch there, or bring it here); switching
-    // first gives the same result on all of them.
+    // first gives the same result on all of them. The activation follows once the switch is
+    // done: a window manager that focuses a window of the new desktop as it switches (xfwm4)
+    // would otherwise see our request as older than that focus and refuse it.
     if (w->desktop && *w->desktop != allDesktops && currentDesktop_ &&
-        *w->desktop != *currentDesktop_ && (!desktopCount_ || *w->desktop < *desktopCount_))
+        *w->desktop != *currentDesktop_ && (!desktopCount_ || *w->desktop < *desktopCount_)) {
         sendToRoot(root_, atoms_._NET_CURRENT_DESKTOP, *w->desktop, time);
+        std::weak_ptr<X11Session> weak = weak_from_this();
+        pendingActivation_ = PendingActivation{
+            window, *w->desktop, queue_.asyncAfter(switchWait, [weak] {
+                if (auto self = weak.lock()) self->finishActivation(); // it never said: go on
+            })};
+        flushSoon();
+        return true;
+    }
     sendToRoot(window, atoms_._NET_ACTIVE_WINDOW, sourcePager, time, active_);
     flushSoon();
     return true;
+}
+
+void X11Session::finishActivation() {
+    if (!pendingActivation_) return;
+    const PendingActivation pending = *pendingActivation_;
+    pendingActivation_.reset();
+    pending.fallback.cancel();
+    if (!client(pending.window) || isBroken()) return;
+    const xcb_timestamp_t time = serverTime();
+    sendToRoot(pending.window, atoms_._NET_ACTIVE_WINDOW, sourcePager, time, active_);
+    flushSoon();
 }
 
 bool X11Session::minimize(xcb_window_t window) {

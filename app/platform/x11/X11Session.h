@@ -149,6 +149,7 @@ private:
     void flushSoon();
     void lostConnection();
     void watchXSettings();
+    void finishActivation();
     void readXSettings();
 
     MainQueue& queue_;
@@ -180,6 +181,15 @@ private:
     Pid activePid_ = 0;
     std::optional<std::uint32_t> currentDesktop_, desktopCount_;
     std::vector<Screen> lastScreens_;
+
+    // An activation waiting for its desktop switch (at most `switchWait`).
+    struct PendingActivation {
+        xcb_window_t window;
+        std::uint32_t desktop;
+        Cancellable fallback;
+    };
+    std::optional<PendingActivation> pendingActivation_;
+    static constexpr Seconds switchWait = 0.3;
 
     // The motion setting.
     bool watchingMotion_ = false;
