@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -82,6 +83,7 @@ struct Crowd {
     std::shared_ptr<WindowTracker> tracker;
     std::vector<AppIcon> icons;
     long long trackedBytes = 0, iconBytes = 0;
+    double secondsToManage = 0; // from the last window asked for to all of them managed
     std::string error;
 
     Crowd() {
@@ -114,7 +116,10 @@ struct Crowd {
         }
         // openbox places each new window against all the others, so taking over 200 of them
         // on a loaded machine takes far longer than a fixed pause: wait for its client list.
+        const auto waitStart = std::chrono::steady_clock::now();
         const std::size_t managed = waitForManagedWindows(desktop->display(), apps * windowsPerApp);
+        secondsToManage =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
         if (managed < apps * windowsPerApp) {
             error = "the window manager managed only " + std::to_string(managed) + " windows";
             return;
@@ -176,6 +181,7 @@ void BM_X11Snapshot(benchmark::State& state) {
     state.counters["trackedWindows"] = static_cast<double>(c.tracker->windows().size());
     state.counters["bytesPerWindow"] = static_cast<double>(c.trackedBytes) / tracked;
     state.counters["iconBytesPerWindow"] = static_cast<double>(c.iconBytes) / tracked;
+    state.counters["secondsToManage"] = c.secondsToManage;
 }
 BENCHMARK(BM_X11Snapshot)->Unit(benchmark::kMillisecond);
 
