@@ -348,10 +348,11 @@ TEST_F(X11DesktopTest, ReducedMotionFollowsTheSettingsDaemonThenGnomesSetting) {
         EXPECT_FALSE(workspace.reduceMotion()) << "motion by default";
         GTEST_SKIP() << "gsettings or GNOME's interface schema is missing";
     }
-    // Without a daemon, GNOME's setting counts, and its changes arrive.
+    // Without a daemon, GNOME's setting counts, and its changes arrive (once the monitor is up).
     EXPECT_TRUE(waitUntil([&] { return workspace.reduceMotion(); }));
+    settle(1.5);
     ASSERT_TRUE(gnome(true));
-    EXPECT_TRUE(waitUntil([&] { return !workspace.reduceMotion(); }));
+    EXPECT_TRUE(waitUntil([&] { return !workspace.reduceMotion(); }, 20));
 }
 
 TEST_F(X11DesktopTest, IconsPickTheLargestFittingImage) {

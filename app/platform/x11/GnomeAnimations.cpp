@@ -37,14 +37,23 @@ void GnomeAnimations::start(MainQueue& queue, std::function<void(bool)> changed)
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // A fixed command line: nothing from outside reaches the shell.
+    // A fixed command line: nothing from outside reaches the shell. The value at once; then,
+    // as the monitor takes a moment to start watching, the value once more when it surely
+    // does, so that a change in between is not lost; then every change.
     const char* argv[] = {"sh", "-c",
-                          "gsettings get org.gnome.desktop.interface enable-animations && "
-                          "exec gsettings monitor org.gnome.desktop.interface enable-animations",
+                          "k='org.gnome.desktop.interface enable-animations'; "
+                          "gsettings get $k || exit; gsettings monitor $k & "
+                          "sleep 1; gsettings get $k; wait",
                           nullptr};
+    // Its own process group, so that stopping it reaches the monitor too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr,
+    const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes,
                                       const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {
@@ -86,7 +95,7 @@ void GnomeAnimations::stop() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (child_ > 0) {
-        ::kill(child_, SIGTERM);
+        ::kill(-child_, SIGTERM); // the group we made for it
         ::waitpid(child_, nullptr, 0);
     }
     child_ = -1;

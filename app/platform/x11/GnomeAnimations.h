@@ -1,6 +1,7 @@
 // GNOME's "enable-animations" setting (org.gnome.desktop.interface), read without linking GLib:
-// one `gsettings` child prints the value and then every change (`gsettings get`, then
-// `gsettings monitor`), and its output is read on the main queue as it comes. Where the schema
+// one child (a shell in a process group of its own) prints the value and then every change
+// (`gsettings get`, then `gsettings monitor`), and its output is read on the main queue as it
+// comes. Where the schema
 // or gsettings is missing, the child ends at once and the setting stays unknown.
 #pragma once
 
