@@ -16,7 +16,8 @@ namespace trevlin::testing {
 class TestDesktop {
 public:
     struct Options {
-        /// "openbox", "xfwm4" or "" for none.
+        /// "openbox", "xfwm4" or "" for none. xfwm4 always gets a private session bus (its
+        /// settings come through xfconfd, which the bus starts) and runs without compositor.
         std::string windowManager = "openbox";
         bool sessionBus = false;
         int width = 1280;
