@@ -76,7 +76,6 @@ struct Bench {
         d->controller = SwitcherController::create(
             *d->platform, d->panelWindow, d->tracker, d->defaults,
             HotKeyJournal(d->journalFolder() / "disabled-hotkeys.json"));
-        d->controller->onSwitch = [this] { ++d->switches; };
         if (!d->controller->startTap()) error = "the switcher's tap did not start";
         d->pump(0.2);
     }
@@ -107,7 +106,6 @@ void BM_X11AltTabToVerdict(benchmark::State& state) {
         d.type([](testing::Typist& t) { t.up(tab).up(leftAlt); }, 0.05);
     }
     state.counters["windows"] = static_cast<double>(tracked);
-    state.counters["switches"] = d.switches;
 }
 BENCHMARK(BM_X11AltTabToVerdict)
     ->UseManualTime()

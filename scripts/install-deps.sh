@@ -14,6 +14,8 @@ packages=(
   # Latin, Cyrillic, Greek and CJK titles, and the TLS test server's tools
   xvfb xauth openbox trayer dbus dbus-x11 x11-utils fonts-dejavu-core fonts-noto-cjk
   python3 openssl ca-certificates
+  # the window managers' binding stores: xfconf (xfwm4) and GSettings with the GNOME schemas
+  xfconf libglib2.0-bin gsettings-desktop-schemas
   # side-by-side benchmarks
   fzf time
 )
