@@ -1,16 +1,18 @@
 // The window managers that keep their bindings in a settings store: GNOME's (GSettings, through a
 // key-file backend in a private config folder) and xfwm4 (xfconf, a private xfconfd on a private
 // session bus). The window manager is told by its check window, as on a real desktop; the test
-// makes that window itself. Each releases the switcher chords, records the user's exact values,
+// makes that window itself, except where a real xfwm4 runs. Each releases the switcher chords, records the user's exact values,
 // and puts them back — from this process, or from a later one reading the record.
 #include "platform/x11/wm/AtomicFile.h"
 #include "platform/x11/wm/Command.h"
 #include "platform/x11/wm/WmBindings.h"
 #include "support/TestDesktop.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace trevlin::x11 {
@@ -49,11 +51,35 @@ std::string run(const std::vector<std::string>& argv) {
     return out;
 }
 
+// Whether a client of our own can grab Alt-Tab (the window manager holds it while its binding is
+// in force); waits up to three seconds for `expected`, as the window manager reloads.
+bool altTabGrabbable(const std::string& display, bool expected) {
+    constexpr std::uint8_t tab = 23;
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    bool grabbable = !expected;
+    for (int i = 0; i < 150 && grabbable != expected; ++i) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_grab_key_checked(c, 0, root, XCB_MOD_MASK_1, tab, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC));
+        grabbable = error == nullptr;
+        std::free(error);
+        if (grabbable) xcb_ungrab_key(c, tab, root, XCB_MOD_MASK_1);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+    return grabbable;
+}
+
 class WmSettings : public ::testing::Test {
 protected:
-    void start(const std::string& windowManagerName, bool sessionBus) {
+    /// A desktop whose window manager calls itself `windowManagerName`: the real one when
+    /// `realWindowManager` names it, else a check window of the test's own.
+    void start(const std::string& windowManagerName, bool sessionBus,
+               const std::string& realWindowManager = "") {
         TestDesktop::Options options;
-        options.windowManager = "";
+        options.windowManager = realWindowManager;
         options.sessionBus = sessionBus;
         x = TestDesktop::start(options);
         if (!x) GTEST_SKIP() << TestDesktop::lastError();
@@ -63,7 +89,7 @@ protected:
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
         c = xcb_connect(x->display().c_str(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(c));
-        announceWindowManager(c, windowManagerName);
+        if (realWindowManager.empty()) announceWindowManager(c, windowManagerName);
     }
     void TearDown() override {
         if (c) xcb_disconnect(c);
@@ -180,6 +206,23 @@ TEST_F(WmSettings, Xfwm4BindingsAreRemovedAndComeBackExactlyFromALaterProcess) {
     EXPECT_EQ(xfconf("/xfwm4/custom/<Alt>grave"), "my own cycle, with spaces");
     EXPECT_EQ(xfconf("/xfwm4/custom/<Alt><Shift>Tab"), "tile_left_key");
     EXPECT_FALSE(std::filesystem::exists(record()));
+}
+
+TEST_F(WmSettings, ARealXfwm4LetsGoOfAltTabAndTakesItBack) {
+    start("Xfwm4", true, "xfwm4");
+    // xfwm4 fills its custom shortcuts from the defaults when it first starts.
+    for (int i = 0; i < 100 && xfconf("/xfwm4/custom/<Alt>Tab") != "cycle_windows_key"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (xfconf("/xfwm4/custom/<Alt>Tab") != "cycle_windows_key")
+        GTEST_SKIP() << "xfwm4 has no xfconf shortcuts here";
+    ASSERT_FALSE(altTabGrabbable(x->display(), false)) << "xfwm4 holds Alt-Tab";
+    WmBindings wm(c, records(), configHome());
+    EXPECT_EQ(wm.windowManagerName(), "Xfwm4");
+    ASSERT_TRUE(wm.setSymbolicHotKeyEnabled(1, false));
+    EXPECT_TRUE(altTabGrabbable(x->display(), true)) << "xfwm4 let go of Alt-Tab";
+    ASSERT_TRUE(wm.setSymbolicHotKeyEnabled(1, true));
+    EXPECT_FALSE(altTabGrabbable(x->display(), false)) << "xfwm4 took Alt-Tab again";
+    EXPECT_EQ(xfconf("/xfwm4/custom/<Alt>Tab"), "cycle_windows_key");
 }
 
 TEST_F(WmSettings, AWindowManagerThatBindsNothingIsOnWithNothingToDo) {
