@@ -23,6 +23,10 @@
 //     or a release that never arrived, is reported as a flags-changed event, so an open switcher
 //     commits and never stays open.
 //
+// Typed text: while capturing, each key-down the router handles goes through the compose table
+// of the user's locale, and `text` asked for that key meanwhile answers what it typed (dead
+// keys and the Compose key give the composed character, nothing mid-sequence).
+//
 // The panic chord, Control-Alt-Shift-Escape, is checked on the input thread before anything
 // else, from the raw events, so it works when the main thread hangs: every grab goes, the window
 // manager's bindings are put back, and `onPanic` is posted to the main queue (the program pauses

@@ -74,7 +74,13 @@ bool writeRecord(const std::filesystem::path& path, const Json& record) {
         std::filesystem::remove(path, ec);
         return !ec;
     }
-    return AtomicFile::write(path, record.dump());
+    // Values from a settings store are UTF-8 (D-Bus and GVariant text require it); should one
+    // not be, the record is not written and so nothing is changed.
+    try {
+        return AtomicFile::write(path, record.dump());
+    } catch (const Json::exception&) {
+        return false;
+    }
 }
 
 Json toJson(const OpenboxRc::Removal& r) {
