@@ -185,7 +185,7 @@ TEST_F(WmSettings, Xfwm4BindingsAreRemovedAndComeBackExactlyFromALaterProcess) {
         GTEST_SKIP() << "no xfconfd on the private session bus";
     ASSERT_TRUE(setXfconf("/xfwm4/custom/<Alt><Shift>Tab", "cycle_reverse_windows_key"));
     ASSERT_TRUE(setXfconf("/xfwm4/custom/<Super>Tab", "switch_window_key"));
-    ASSERT_TRUE(setXfconf("/xfwm4/custom/<Alt>grave", "my own cycle, with spaces"));
+    ASSERT_TRUE(setXfconf("/xfwm4/custom/<Alt>grave", "my own; $(cycle) 'with' spaces"));
     {
         WmBindings wm(c, records(), configHome());
         EXPECT_TRUE(wm.bindsNow(6));
@@ -203,7 +203,7 @@ TEST_F(WmSettings, Xfwm4BindingsAreRemovedAndComeBackExactlyFromALaterProcess) {
     WmBindings later(nullptr, records(), configHome());
     later.restoreAll();
     EXPECT_EQ(xfconf("/xfwm4/custom/<Alt>Tab"), "cycle_windows_key");
-    EXPECT_EQ(xfconf("/xfwm4/custom/<Alt>grave"), "my own cycle, with spaces");
+    EXPECT_EQ(xfconf("/xfwm4/custom/<Alt>grave"), "my own; $(cycle) 'with' spaces");
     EXPECT_EQ(xfconf("/xfwm4/custom/<Alt><Shift>Tab"), "tile_left_key");
     EXPECT_FALSE(std::filesystem::exists(record()));
 }

@@ -67,7 +67,8 @@ std::optional<Result> run(const std::vector<std::string>& argv,
         pollfd fd{out[0], POLLIN, 0};
         const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
+        if (ready < 0) break;
+        if (ready == 0) continue; // the deadline decides
         char buffer[4096];
         const ssize_t n = ::read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
