@@ -14,8 +14,9 @@ packages=(
   # Latin, Cyrillic, Greek and CJK titles, and the TLS test server's tools
   xvfb xauth openbox xfwm4 trayer dbus dbus-x11 x11-utils fonts-dejavu-core fonts-noto-cjk
   python3 openssl ca-certificates
-  # the desktop's motion setting: gsettings and GNOME's interface schema
-  libglib2.0-bin gsettings-desktop-schemas
+  # gsettings and GNOME's schemas (the motion setting, GNOME's window-manager bindings) and
+  # xfconf (xfwm4's bindings)
+  libglib2.0-bin gsettings-desktop-schemas xfconf
   # side-by-side benchmarks
   fzf time
 )

@@ -138,6 +138,31 @@ TEST_F(KeyboardGrab, TypeToSearchTypesTheLettersOfAGermanLayout) {
     d->type([](Typist& k) { k.tap(escape); });
 }
 
+TEST_F(KeyboardGrab, DeadKeysComposeTheirCharacterInTheSearch) {
+    // U.S. international: the apostrophe key is dead_acute, with Shift dead_diaeresis.
+    const int status = std::system(
+        ("setxkbmap -display " + d->x->display() + " us -variant intl >/dev/null 2>&1").c_str());
+    if (status != 0) GTEST_SKIP() << "setxkbmap could not set the international layout";
+    constexpr std::uint8_t apostrophe = 48, u = 30, e = 26;
+    startSwitcher();
+    d->pump(0.2);
+    d->type([](Typist& k) { k.down(leftControl).tap(space).up(leftControl); });
+    ASSERT_TRUE(c().mode().has_value());
+    ASSERT_EQ(c().mode()->kind(), Mode::Kind::search);
+    d->type([&](Typist& k) {
+        k.down(leftShift).tap(apostrophe).up(leftShift).tap(u); // ü
+        k.tap(apostrophe).tap(e);                               // é
+        k.tap(a);                                               // a, nothing pending
+    });
+    EXPECT_EQ(c().model().query(), "üéa");
+    // Half a sequence does not outlive the search.
+    d->type([&](Typist& k) { k.tap(apostrophe).tap(escape); });
+    d->type([](Typist& k) { k.down(leftControl).tap(space).up(leftControl); });
+    d->type([&](Typist& k) { k.tap(e); });
+    EXPECT_EQ(c().model().query(), "e");
+    d->type([](Typist& k) { k.tap(escape); });
+}
+
 TEST_F(KeyboardGrab, ABlockedMainQueueNeverFreezesTheKeyboardAndIsReportedAsATimeout) {
     startSwitcher();
     std::vector<TapEventType> reports;
@@ -182,6 +207,8 @@ TEST_F(KeyboardGrab, ThePanicChordLetsGoOfEverythingEvenWhileTheMainThreadHangs)
     EXPECT_EQ(panics, 1);
     EXPECT_TRUE(c().isPaused());
     EXPECT_FALSE(c().mode().has_value());
+    EXPECT_EQ(d->switches, 0) << "the open switcher is dropped, not committed";
+    EXPECT_EQ(d->keyWindowTitle(), "Inbox");
     // openbox's own Alt-Tab is back.
     EXPECT_EQ(d->keyboard->isSymbolicHotKeyEnabled(1), true);
     EXPECT_EQ(d->keyboard->isSymbolicHotKeyEnabled(2), true);

@@ -12,9 +12,16 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 // xkb.h names a member "explicit", a C++ keyword.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -108,6 +115,14 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
     std::vector<Ticket> toReplay;
     std::deque<std::pair<std::uint8_t, Clock::time_point>> expectedInjections;
     Clock::time_point lastReconfigure{};
+    // How many times the panic chord was pressed: events posted before it are not delivered.
+    std::uint64_t panics = 0;
+    // The key-down being routed now (main thread only), with what it types.
+    struct TypedKey {
+        VirtualKeyCode keyCode;
+        std::optional<std::string> text;
+    };
+    std::optional<TypedKey> typedNow;
 
     State(MainQueue& q, Log& l, Options o) : queue(q), log(l), options(std::move(o)) {}
 
@@ -191,22 +206,36 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
 
     // --- Posting to the main queue ------------------------------------------------------------
 
+    // Mutex held.
     void post(const TapEvent& event, std::optional<std::uint64_t> ticket = std::nullopt) {
         std::weak_ptr<State> weak = weak_from_this();
-        queue.async([weak, event, ticket] {
-            if (auto self = weak.lock()) self->deliver(event, ticket);
+        const std::uint64_t era = panics;
+        queue.async([weak, event, ticket, era] {
+            if (auto self = weak.lock()) self->deliver(event, ticket, era);
         });
     }
 
     // On the main thread.
-    void deliver(const TapEvent& event, std::optional<std::uint64_t> ticket) {
+    void deliver(const TapEvent& event, std::optional<std::uint64_t> ticket, std::uint64_t era) {
         TapCallback route;
+        bool typing = false;
         {
             std::lock_guard lock(mutex);
+            // Keys from before the panic chord are dropped, so none of them acts (a release
+            // of the switcher's modifier would commit a switch).
+            if (era != panics) return;
             if (ticket && !outstanding.contains(*ticket)) return; // decided without us already
             route = callback;
+            typing = capturing && event.type == TapEventType::keyDown;
         }
+        // What the key types goes through the compose state: the router asks for it while it
+        // handles this key, and gets the composed character (or nothing mid-sequence).
+        if (typing)
+            if (auto x = PositionalKeys::toXKeycode(event.keyCode))
+                typedNow = TypedKey{event.keyCode,
+                                    layout->type(*x, (event.flags & eventFlags::shift) != 0)};
         const TapVerdict verdict = route ? route(event) : TapVerdict::pass;
+        typedNow.reset();
         if (!ticket) return;
         std::unique_lock lock(mutex);
         auto found = outstanding.find(*ticket);
@@ -541,6 +570,7 @@ struct X11Keyboard::State : std::enable_shared_from_this<X11Keyboard::State> {
         {
             std::lock_guard lock(mutex);
             panicLatched = true;
+            ++panics;
             dropCapture();
             toReplay.clear();
             for (auto& [number, t] : outstanding)
@@ -726,6 +756,8 @@ std::vector<RefusedChord> X11Keyboard::setIdleChords(Id tap, const std::vector<T
 void X11Keyboard::setCapturing(Id tap, bool capturing) {
     State& s = *state_;
     std::vector<Ticket> replay;
+    // Typing starts afresh with each capture: half a compose sequence never carries over.
+    s.layout->resetCompose();
     {
         std::lock_guard lock(s.mutex);
         if (tap != s.tapId || !s.tapId) return;
@@ -758,6 +790,8 @@ void X11Keyboard::setCapturing(Id tap, bool capturing) {
 }
 
 std::optional<std::string> X11Keyboard::text(VirtualKeyCode keyCode, bool shift) {
+    // Asked while the router handles a typed key: what that key typed, composed.
+    if (const auto& now = state_->typedNow; now && now->keyCode == keyCode) return now->text;
     return state_->layout->text(keyCode, shift);
 }
 

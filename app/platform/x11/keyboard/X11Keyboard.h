@@ -23,10 +23,15 @@
 //     or a release that never arrived, is reported as a flags-changed event, so an open switcher
 //     commits and never stays open.
 //
+// Typed text: while capturing, each key-down the router handles goes through the compose table
+// of the user's locale, and `text` asked for that key meanwhile answers what it typed (dead
+// keys and the Compose key give the composed character, nothing mid-sequence).
+//
 // The panic chord, Control-Alt-Shift-Escape, is checked on the input thread before anything
 // else, from the raw events, so it works when the main thread hangs: every grab goes, the window
 // manager's bindings are put back, and `onPanic` is posted to the main queue (the program pauses
-// Trevlin there). Until the application next asks for no idle chords (which pausing does), the
+// Trevlin there); keys posted before the chord are dropped unrouted, so an open switcher is
+// closed by the pause, never committed. Until the application next asks for no idle chords (which pausing does), the
 // keyboard takes no grab at all.
 //
 // Wiring (the program): `X11Keyboard::open(queue, log, options)`; pass it as the Platform's

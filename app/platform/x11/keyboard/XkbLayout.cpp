@@ -4,11 +4,35 @@
 #include "platform/x11/keyboard/PositionalKeys.h"
 
 #include <array>
+#include <cstdlib>
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace trevlin::x11 {
+
+namespace {
+
+// The compose table of the user's locale (as the C library would pick it), else the generic
+// UTF-8 one, which has the usual dead-key sequences.
+xkb_compose_table* composeTable(xkb_context* context) {
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) {
+            locale = value;
+            break;
+        }
+    for (const char* candidate : {locale, "C.UTF-8", "en_US.UTF-8"}) {
+        if (!candidate) continue;
+        if (xkb_compose_table* table = xkb_compose_table_new_from_locale(
+                context, candidate, XKB_COMPOSE_COMPILE_NO_FLAGS))
+            return table;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::unique_ptr<XkbLayout> XkbLayout::load(xcb_connection_t* connection) {
     std::uint8_t firstEvent = 0;
@@ -22,6 +46,10 @@ std::unique_ptr<XkbLayout> XkbLayout::load(xcb_connection_t* connection) {
     if (!context) return nullptr;
     std::unique_ptr<XkbLayout> layout(new XkbLayout(connection, context, device, firstEvent));
     if (!layout->reload()) return nullptr;
+    if (xkb_compose_table* table = composeTable(context)) {
+        layout->compose_ = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+        xkb_compose_table_unref(table);
+    }
     return layout;
 }
 
@@ -30,6 +58,7 @@ XkbLayout::XkbLayout(xcb_connection_t* connection, xkb_context* context, std::in
     : connection_(connection), context_(context), deviceId_(deviceId), firstEvent_(firstEvent) {}
 
 XkbLayout::~XkbLayout() {
+    if (compose_) xkb_compose_state_unref(compose_);
     if (keymap_) xkb_keymap_unref(keymap_);
     xkb_context_unref(context_);
 }
@@ -65,6 +94,12 @@ std::optional<std::string> XkbLayout::text(VirtualKeyCode keyCode, bool shift) {
     const std::optional<std::uint8_t> x = PositionalKeys::toXKeycode(keyCode);
     if (!x) return std::nullopt;
     std::lock_guard lock(mutex_);
+    return textLocked(*x, shift, nullptr);
+}
+
+std::optional<std::string> XkbLayout::textLocked(std::uint8_t xKeycode, bool shift,
+                                                 std::uint32_t* keysym) {
+    if (!keymap_) return std::nullopt;
     xkb_state* state = xkb_state_new(keymap_);
     if (!state) return std::nullopt;
     xkb_mod_mask_t mods = 0;
@@ -73,12 +108,43 @@ std::optional<std::string> XkbLayout::text(VirtualKeyCode keyCode, bool shift) {
         if (index != XKB_MOD_INVALID) mods = xkb_mod_mask_t{1} << index;
     }
     xkb_state_update_mask(state, mods, 0, 0, 0, 0, group_);
+    if (keysym) *keysym = xkb_state_key_get_one_sym(state, xKeycode);
     std::array<char, 64> buffer{};
-    const int length = xkb_state_key_get_utf8(state, *x, buffer.data(), buffer.size());
+    const int length = xkb_state_key_get_utf8(state, xKeycode, buffer.data(), buffer.size());
     xkb_state_unref(state);
     // A dead key types nothing by itself.
     if (length <= 0) return std::nullopt;
     return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+std::optional<std::string> XkbLayout::type(std::uint8_t xKeycode, bool shift) {
+    std::lock_guard lock(mutex_);
+    std::uint32_t keysym = 0;
+    std::optional<std::string> own = textLocked(xKeycode, shift, &keysym);
+    if (!compose_ || !keysym || xkb_compose_state_feed(compose_, keysym) == XKB_COMPOSE_FEED_IGNORED)
+        return own;
+    switch (xkb_compose_state_get_status(compose_)) {
+    case XKB_COMPOSE_COMPOSING:
+        return std::nullopt;
+    case XKB_COMPOSE_CANCELLED:
+        xkb_compose_state_reset(compose_);
+        return std::nullopt;
+    case XKB_COMPOSE_COMPOSED: {
+        std::array<char, 64> buffer{};
+        const int length = xkb_compose_state_get_utf8(compose_, buffer.data(), buffer.size());
+        xkb_compose_state_reset(compose_);
+        if (length <= 0) return std::nullopt;
+        return std::string(buffer.data(), static_cast<std::size_t>(length));
+    }
+    case XKB_COMPOSE_NOTHING:
+    default:
+        return own;
+    }
+}
+
+void XkbLayout::resetCompose() {
+    std::lock_guard lock(mutex_);
+    if (compose_) xkb_compose_state_reset(compose_);
 }
 
 std::uint32_t XkbLayout::keysymLocked(std::uint8_t xKeycode) const {

@@ -1,6 +1,8 @@
 // The user's real keyboard layout through xkbcommon: what a key types (with the layout group in
 // use right now, so German, French or Russian layouts type their own letters), and which keys
 // are modifiers. Read from the X server's keyboard description and followed as it changes.
+// Typing goes through the compose table of the user's locale, so dead keys and the Compose key
+// produce the composed character (dead_diaeresis then u types "ü").
 //
 // Thread-safe: the input thread reads roles and keysyms and reloads the keymap, the main thread
 // asks for text.
@@ -18,6 +20,8 @@
 struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
+struct xkb_compose_table;
+struct xkb_compose_state;
 
 namespace trevlin::x11 {
 
@@ -41,6 +45,12 @@ public:
     std::int32_t deviceId() const { return deviceId_; }
 
     std::optional<std::string> text(VirtualKeyCode keyCode, bool shift) override;
+    /// What a key-down types in a row of key-downs: the composed text when it completes a compose
+    /// sequence, nothing while one is under way or when it breaks one off, else the key's own
+    /// text (as `text`).
+    std::optional<std::string> type(std::uint8_t xKeycode, bool shift);
+    /// Forgets a compose sequence under way (typing starts afresh).
+    void resetCompose();
     /// The keysym of a key on the current group, level 1 (no modifier); 0 when none.
     std::uint32_t keysym(std::uint8_t xKeycode) const;
     /// The modifier role of a key on the current group; empty for other keys and for AltGr.
@@ -52,6 +62,7 @@ private:
     XkbLayout(xcb_connection_t* connection, xkb_context* context, std::int32_t deviceId,
               std::uint8_t firstEvent);
     std::uint32_t keysymLocked(std::uint8_t xKeycode) const;
+    std::optional<std::string> textLocked(std::uint8_t xKeycode, bool shift, std::uint32_t* keysym);
 
     xcb_connection_t* connection_;
     xkb_context* context_;
@@ -60,6 +71,7 @@ private:
     mutable std::mutex mutex_;
     xkb_keymap* keymap_ = nullptr;
     std::uint32_t group_ = 0;
+    xkb_compose_state* compose_ = nullptr; // none when the locale has no compose table
 };
 
 } // namespace trevlin::x11

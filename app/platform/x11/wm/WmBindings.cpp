@@ -5,6 +5,7 @@
 #include "platform/x11/wm/OpenboxRc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,7 +74,13 @@ bool writeRecord(const std::filesystem::path& path, const Json& record) {
         std::filesystem::remove(path, ec);
         return !ec;
     }
-    return AtomicFile::write(path, record.dump());
+    // Values from a settings store are UTF-8 (D-Bus and GVariant text require it); should one
+    // not be, the record is not written and so nothing is changed.
+    try {
+        return AtomicFile::write(path, record.dump());
+    } catch (const Json::exception&) {
+        return false;
+    }
 }
 
 Json toJson(const OpenboxRc::Removal& r) {
@@ -205,8 +212,24 @@ void WmBindings::reconfigureOpenbox() {
     xcb_flush(connection_);
 }
 
+std::unique_ptr<SettingsBindings> WmBindings::settingsBackend() {
+    const std::string name = windowManagerName();
+    std::string lower;
+    for (char ch : name)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    if (lower.find("xfwm") != std::string::npos) return xfwm4Bindings();
+    if (lower.find("mutter") != std::string::npos || lower.find("metacity") != std::string::npos ||
+        lower.find("gnome shell") != std::string::npos)
+        return gnomeBindings();
+    return nullptr;
+}
+
 bool WmBindings::bindsNow(SymbolicHotKeyId hotkey) {
     std::lock_guard lock(mutex_);
+    if (auto backend = settingsBackend()) {
+        const auto changes = backend->plan(hotkey);
+        return changes && !changes->empty();
+    }
     const auto file = openboxConfigFile();
     if (!file) return false;
     const auto rc = AtomicFile::read(*file);
@@ -230,12 +253,52 @@ bool WmBindings::setSymbolicHotKeyEnabled(SymbolicHotKeyId hotkey, bool enabled)
 bool WmBindings::disable(SymbolicHotKeyId hotkey) {
     const auto path = recordPath();
     if (!path) return false; // nothing could bring it back
+    {
+        // A record left by another window manager (the user changed desktops) goes back first.
+        const Json record = readRecord(*path);
+        const std::string key = std::to_string(hotkey);
+        if (record.contains("removed") && record["removed"].contains(key)) return true; // off
+        if (record.contains("removed") && !record["removed"].empty())
+            if (auto backend = settingsBackend();
+                record.value("windowManager", std::string("openbox")) !=
+                (backend ? backend->kind() : std::string("openbox")))
+                for (SymbolicHotKeyId other : {6, 2, 1})
+                    enable(other);
+    }
+    if (auto backend = settingsBackend()) return disableSettings(hotkey, *backend, *path);
+    return disableOpenbox(hotkey, *path);
+}
+
+bool WmBindings::disableSettings(SymbolicHotKeyId hotkey, SettingsBindings& backend,
+                                 const std::filesystem::path& recordFile) {
+    const auto changes = backend.plan(hotkey);
+    if (!changes) return false;
+    if (changes->empty()) return true; // nothing binds the chord
+    Json record = readRecord(recordFile);
+    Json list = Json::array();
+    for (const SettingChange& change : *changes) {
+        Json j = Json::object();
+        j["key"] = change.key;
+        j["before"] = change.before ? Json(*change.before) : Json();
+        j["after"] = change.after ? Json(*change.after) : Json();
+        list.push_back(j);
+    }
+    record["windowManager"] = backend.kind();
+    record["removed"][std::to_string(hotkey)] = list;
+    // The record first: whatever happens next, the values before can be put back.
+    if (!writeRecord(recordFile, record)) return false;
+    bool ok = true;
+    for (const SettingChange& change : *changes)
+        ok = backend.apply(change) && ok;
+    return ok;
+}
+
+bool WmBindings::disableOpenbox(SymbolicHotKeyId hotkey, const std::filesystem::path& recordFile) {
     const std::optional<std::filesystem::path> configured = openboxConfigFile();
     if (!configured) return true; // a window manager that binds nothing of ours
 
-    Json record = readRecord(*path);
+    Json record = readRecord(recordFile);
     const std::string key = std::to_string(hotkey);
-    if (record.contains("removed") && record["removed"].contains(key)) return true; // off already
 
     // A system-wide file is not ours to edit: the user gets a copy, which is what openbox reads
     // from then on, and which goes again once it matches the original.
@@ -262,7 +325,7 @@ bool WmBindings::disable(SymbolicHotKeyId hotkey) {
     record["removed"][key] = list;
     // The record first: a crash between the two writes leaves a record of a binding still in
     // place, which putting back recognises and skips.
-    if (!writeRecord(*path, record)) return false;
+    if (!writeRecord(recordFile, record)) return false;
     if (!AtomicFile::write(file, changed)) return false;
     reconfigureOpenbox();
     return true;
@@ -271,9 +334,39 @@ bool WmBindings::disable(SymbolicHotKeyId hotkey) {
 bool WmBindings::enable(SymbolicHotKeyId hotkey) {
     const auto path = recordPath();
     if (!path) return true;
-    Json record = readRecord(*path);
+    const Json record = readRecord(*path);
     const std::string key = std::to_string(hotkey);
     if (!record.contains("removed") || !record["removed"].contains(key)) return true;
+    if (auto backend = settingsBindingsOfKind(record.value("windowManager", std::string())))
+        return enableSettings(hotkey, *backend, *path);
+    return enableOpenbox(hotkey, *path);
+}
+
+bool WmBindings::enableSettings(SymbolicHotKeyId hotkey, SettingsBindings& backend,
+                                const std::filesystem::path& recordFile) {
+    Json record = readRecord(recordFile);
+    const std::string key = std::to_string(hotkey);
+    bool ok = true;
+    for (const Json& j : record["removed"][key]) {
+        if (!j.is_object() || !j.contains("key") || !j["key"].is_string()) continue;
+        SettingChange change;
+        change.key = j["key"].get<std::string>();
+        if (j.contains("before") && j["before"].is_string())
+            change.before = j["before"].get<std::string>();
+        if (j.contains("after") && j["after"].is_string())
+            change.after = j["after"].get<std::string>();
+        ok = backend.restore(change) && ok;
+    }
+    // A setting that could not be put back stays in the record, for the next try.
+    if (!ok) return false;
+    record["removed"].erase(key);
+    if (record["removed"].empty()) record = Json::object();
+    return writeRecord(recordFile, record);
+}
+
+bool WmBindings::enableOpenbox(SymbolicHotKeyId hotkey, const std::filesystem::path& recordFile) {
+    Json record = readRecord(recordFile);
+    const std::string key = std::to_string(hotkey);
     if (!record.contains("file") || !record["file"].is_string()) return false;
     const std::filesystem::path file(record["file"].get<std::string>());
 
@@ -303,7 +396,7 @@ bool WmBindings::enable(SymbolicHotKeyId hotkey) {
     if (changed) ok = AtomicFile::write(file, *rc);
     if (!ok) return false;
     if (record["removed"].empty()) record = Json::object();
-    if (!writeRecord(*path, record)) return false;
+    if (!writeRecord(recordFile, record)) return false;
     if (changed) reconfigureOpenbox();
     return true;
 }

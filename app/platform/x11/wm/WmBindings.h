@@ -8,17 +8,21 @@
 // byte for byte, even when the user edited other parts of the file meanwhile, and even without a
 // display (the file is mended; the window manager reads it when it next starts).
 //
-// Window managers: openbox (its rc file, named by the `_OB_CONFIG_FILE` root property, then asked
-// to reconfigure). A window manager that binds nothing Trevlin must release reads as "on" with
-// nothing to do.
+// Window managers, told apart by the name on `_NET_SUPPORTING_WM_CHECK`: openbox (its rc file,
+// named by the `_OB_CONFIG_FILE` root property, then asked to reconfigure), xfwm4 (xfconf) and
+// Mutter, GNOME Shell and Metacity (GSettings), see SettingsBindings. A window manager that binds
+// nothing Trevlin must release reads as "on" with nothing to do. Putting back follows the record,
+// not the window manager running now, so it works without a display.
 //
 // Thread-safe (the panic chord restores from the input thread).
 #pragma once
 
 #include "platform/Identifiers.h"
 #include "platform/x11/HotKeyControl.h"
+#include "platform/x11/wm/SettingsBindings.h"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,8 +60,16 @@ public:
 private:
     std::optional<std::filesystem::path> openboxConfigFile();
     void reconfigureOpenbox();
+    /// The settings backend of the window manager running now; null for openbox and others.
+    std::unique_ptr<SettingsBindings> settingsBackend();
     bool disable(SymbolicHotKeyId hotkey);
+    bool disableOpenbox(SymbolicHotKeyId hotkey, const std::filesystem::path& recordFile);
+    bool disableSettings(SymbolicHotKeyId hotkey, SettingsBindings& backend,
+                         const std::filesystem::path& recordFile);
     bool enable(SymbolicHotKeyId hotkey);
+    bool enableOpenbox(SymbolicHotKeyId hotkey, const std::filesystem::path& recordFile);
+    bool enableSettings(SymbolicHotKeyId hotkey, SettingsBindings& backend,
+                        const std::filesystem::path& recordFile);
 
     xcb_connection_t* connection_;
     std::optional<std::filesystem::path> recordFolder_;
