@@ -69,7 +69,8 @@ for w in "mail Bravo\smail" "notes Alpha\snotes" "term Charlie\sterminal"; do
   sleep 0.3
 done
 active() { xdotool getactivewindow getwindowname 2>/dev/null || echo "(none)"; }
-build/dev/tools/trevlin/trevlin --verbose >"$state/trevlin.log" 2>&1 & trevlin_pid=$!
+# Started as the session starts it at login (a launch by hand opens the preferences at once).
+build/dev/tools/trevlin/trevlin --autostart --verbose >"$state/trevlin.log" 2>&1 & trevlin_pid=$!
 for _ in $(seq 300); do grep -q 'Trevlin: ready' "$state/trevlin.log" && break; sleep 0.05; done
 sleep 0.5
 echo "  display $DISPLAY; trevlin running as pid $trevlin_pid"

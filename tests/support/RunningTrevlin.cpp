@@ -96,6 +96,11 @@ std::unique_ptr<RunningTrevlin> RunningTrevlin::start(const Options& options, st
             return nullptr;
         }
     }
+    if (!options.settings.empty()) {
+        const fs::path domain = t->desktop_->home() / ".config/trevlin/app.trevlin.mac.json";
+        fs::create_directories(domain.parent_path());
+        std::ofstream(domain, std::ios::binary) << options.settings;
+    }
     if (options.tray) {
         t->tray_ = t->desktop_->spawn({"trayer", "--edge", "bottom", "--align", "right",
                                        "--widthtype", "pixel", "--width", "120", "--height",
@@ -198,7 +203,10 @@ std::string RunningTrevlin::clientCommand(const std::string& line) {
 
 bool RunningTrevlin::launch(std::string& error) {
     std::ofstream(logFile_, std::ios::trunc).flush();
-    trevlin_ = desktop_->spawn({program().string(), "--verbose"}, environment_, logFile_);
+    // As the session starts it at login: a launch by the user would greet them with the
+    // preferences, which take the focus.
+    trevlin_ = desktop_->spawn({program().string(), "--autostart", "--verbose"}, environment_,
+                               logFile_);
     if (trevlin_ < 0) {
         error = "trevlin did not start";
         return false;

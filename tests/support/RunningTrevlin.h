@@ -41,6 +41,8 @@ public:
         /// The user's own openbox configuration (~/.config/openbox/rc.xml), written before
         /// openbox reads it; empty for the system's.
         std::string openboxRc;
+        /// The stored preferences (a JSON object) trevlin starts with; empty for none.
+        std::string settings;
         /// Added to trevlin's environment.
         std::map<std::string, std::string> environment;
     };

@@ -2,7 +2,10 @@
 // switcher never takes the focus and activates the chosen window on release; openbox's own
 // Alt-Tab is off while trevlin runs and comes back however trevlin ends; the status menu and a
 // second launch bring up the preferences.
+#include "qt/HttpsTestServer.h"
 #include "support/RunningTrevlin.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +114,7 @@ TEST_P(OpenboxAltTab, IsOffWhileTrevlinRunsAndComesBackByteForByteHoweverItEnds)
         const auto [x, y] = *t->trayIconCentre();
         t->click(x, y);
         ASSERT_TRUE(RunningTrevlin::waitUntil(
-            [&] { return t->mappedOwnWindow([](auto& w) { return w.overrideRedirect; }); }))
+            [&] { return t->mappedOwnWindow([](auto& w) { return w.overrideRedirect; }).has_value(); }))
             << "no menu";
         t->tap(key::up); // the last item: "Quit Trevlin"
         t->tap(key::returnKey);
@@ -161,6 +164,112 @@ INSTANTIATE_TEST_SUITE_P(, OpenboxAltTab,
                              }
                              return "";
                          });
+
+/// Opens the status menu by a click on the tray icon and chooses the item `downs` rows down.
+void chooseFromStatusMenu(RunningTrevlin& t, int downs) {
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return t.trayIconCentre().has_value(); }))
+        << "no tray icon";
+    const auto [x, y] = *t.trayIconCentre();
+    t.click(x, y);
+    ASSERT_TRUE(RunningTrevlin::waitUntil(
+        [&] { return t.mappedOwnWindow([](auto& w) { return w.overrideRedirect; }).has_value(); }))
+        << "no menu";
+    for (int i = 0; i < downs; ++i)
+        t.tap(key::down);
+    t.tap(key::returnKey);
+    t.sync();
+}
+
+// The status menu's rows, from the top.
+constexpr int checkForUpdatesRow = 2, reportAnIssueRow = 3, preferencesRow = 4;
+
+bool titled(const RunningTrevlin::OwnWindow& w, const std::string& title) {
+    return !w.overrideRedirect && w.title == title;
+}
+
+TEST(RunningProgram, PreferencesOpenFromTheStatusMenuAndASecondLaunchBringsThemToTheFront) {
+    RunningTrevlin::Options options;
+    options.tray = true;
+    START_OR_SKIP(t, options);
+    const auto preferences = [&] {
+        return t->mappedOwnWindow([](auto& w) { return titled(w, "Trevlin Preferences"); });
+    };
+    ASSERT_FALSE(preferences().has_value());
+    chooseFromStatusMenu(*t, preferencesRow);
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return preferences().has_value(); }))
+        << "no preferences window; trevlin's log:\n" << t->log();
+
+    // Behind another window, then launched again: in front.
+    t->activate("two");
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return t->activeName() == "two"; }));
+    EXPECT_EQ(t->launchAgain(), 0);
+    EXPECT_TRUE(RunningTrevlin::waitUntil([&] {
+        return preferences() && t->activeWindow() == preferences()->id;
+    })) << "active: " << t->activeWindow();
+    EXPECT_TRUE(t->isRunning());
+}
+
+class UpdatesAndReports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        server = testing::HttpsTestServer::start(error);
+        if (!server) GTEST_SKIP() << error;
+        ca = std::filesystem::temp_directory_path() /
+             ("trevlin-test-ca-" + std::to_string(::getpid()) + ".pem");
+        std::ofstream(ca) << server->caPem();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove(ca, ignored);
+    }
+    RunningTrevlin::Options options() const {
+        RunningTrevlin::Options o;
+        o.tray = true;
+        o.environment = {{"TREVLIN_UPDATE_FEED_URL", server->url("/feed?build=999&version=9.9")},
+                         {"TREVLIN_EXTRA_CA_FILE", ca.string()}};
+        return o;
+    }
+    std::unique_ptr<testing::HttpsTestServer> server;
+    std::filesystem::path ca;
+};
+
+TEST_F(UpdatesAndReports, CheckForUpdatesShowsTheAlertOfANewerBuild) {
+    START_OR_SKIP(t, options());
+    chooseFromStatusMenu(*t, checkForUpdatesRow);
+    EXPECT_TRUE(RunningTrevlin::waitUntil(
+        [&] { return t->mappedOwnWindow([](auto& w) { return titled(w, "Trevlin"); }).has_value(); }, 20))
+        << "no alert; trevlin's log:\n" << t->log();
+    EXPECT_EQ(server->requestsTo("/feed").size(), 1u);
+}
+
+TEST_F(UpdatesAndReports, AReportTypedIntoTheFormArrivesWithItsMessage) {
+    auto o = options();
+    // The report endpoint override, where the report model reads it.
+    o.settings = nlohmann::json{{"TrevlinReportURL", server->url("/report")}}.dump();
+    START_OR_SKIP(t, o);
+    chooseFromStatusMenu(*t, reportAnIssueRow);
+    const auto form = [&] {
+        return t->mappedOwnWindow([](auto& w) { return titled(w, "Report an Issue"); });
+    };
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return form().has_value(); }))
+        << "no report form; trevlin's log:\n" << t->log();
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return t->activeWindow() == form()->id; }))
+        << "the form is not in front";
+    t->type("the panel stays open after release");
+    t->press(key::leftControl);
+    t->tap(key::returnKey);
+    t->release(key::leftControl);
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return !server->requestsTo("/report").empty(); },
+                                          20))
+        << "nothing arrived; trevlin's log:\n" << t->log();
+    const auto report = server->requestsTo("/report").front();
+    EXPECT_EQ(report.method, "POST");
+    EXPECT_EQ(report.header("Content-Type"), "application/json");
+    const auto body = nlohmann::json::parse(report.body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << report.body;
+    EXPECT_EQ(body.value("message", ""), "the panel stays open after release") << report.body;
+}
 
 } // namespace
 } // namespace trevlin::ui
