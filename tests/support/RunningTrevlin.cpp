@@ -91,8 +91,8 @@ std::unique_ptr<RunningTrevlin> RunningTrevlin::start(const Options& options, st
         std::ofstream(rc, std::ios::binary) << options.openboxRc;
         const pid_t reconfigure = t->desktop_->spawn({"openbox", "--reconfigure"});
         waitUntil([&] { return !t->desktop_->isRunning(reconfigure); });
-        if (!waitUntil([&] { return t->openboxRcFile() == rc; })) {
-            error = "openbox did not read " + rc.string();
+        if (!waitUntil([&] { return !t->altTabFree(); })) {
+            error = "openbox did not take Alt-Tab from " + rc.string();
             return nullptr;
         }
     }
@@ -468,7 +468,12 @@ void RunningTrevlin::sync() {
 }
 
 fs::path RunningTrevlin::openboxRcFile() {
-    return textProperty(root_, atom("_OB_CONFIG_FILE")).value_or("");
+    // openbox names its file only when started with --config-file; otherwise it reads the
+    // user's own file, or the system's.
+    if (auto named = textProperty(root_, atom("_OB_CONFIG_FILE")); named && !named->empty())
+        return *named;
+    const fs::path user = desktop_->home() / ".config/openbox/rc.xml";
+    return fs::exists(user) ? user : fs::path("/etc/xdg/openbox/rc.xml");
 }
 
 std::string RunningTrevlin::openboxRcText() { return readFile(openboxRcFile()); }

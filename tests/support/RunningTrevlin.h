@@ -110,7 +110,8 @@ public:
     /// Waits until the server has handled everything sent so far.
     void sync();
 
-    // openbox's configuration: the file named by _OB_CONFIG_FILE and its bytes.
+    // openbox's configuration: the file it reads (_OB_CONFIG_FILE, else the user's, else the
+    // system's) and its bytes.
     std::filesystem::path openboxRcFile();
     std::string openboxRcText();
     /// Whether a client other than openbox or trevlin could grab Alt-Tab now.
