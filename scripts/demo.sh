@@ -84,14 +84,14 @@ echo "  switch: Alt-Tab held, then released: \"$before\" -> \"$(active)\""
 
 before="$(active)"
 xdotool keydown alt key Tab; sleep 0.3
-xdotool type --delay 60 alp; sleep 0.4
+xdotool key --delay 60 b r a; sleep 0.4
 shoot desktop-panel-search.png
 xdotool keyup alt; sleep 0.5
-echo "  search: Alt-Tab, typed \"alp\", released: \"$before\" -> \"$(active)\""
+echo "  search: Alt-Tab, typed \"bra\", released: \"$before\" -> \"$(active)\""
 
 before="$(active)"
 xdotool keydown Alt_R; sleep 0.5
-xdotool type --delay 60 char; sleep 0.4
+xdotool key --delay 60 c h a r; sleep 0.4
 shoot desktop-panel-fastsearch.png
 xdotool keyup Alt_R; sleep 0.5
 echo "  Fast Search: right Alt held, typed \"char\", released: \"$before\" -> \"$(active)\""
