@@ -90,8 +90,7 @@ xdotool keyup alt; sleep 0.5
 echo "  search: Alt-Tab, typed \"bra\", released: \"$before\" -> \"$(active)\""
 
 before="$(active)"
-xdotool keydown Alt_R; sleep 0.5
-xdotool key --delay 60 c h a r; sleep 0.4
+xdotool keydown Alt_R sleep 0.3 key --delay 60 c h a r sleep 0.4
 shoot desktop-panel-fastsearch.png
 xdotool keyup Alt_R; sleep 0.5
 echo "  Fast Search: right Alt held, typed \"char\", released: \"$before\" -> \"$(active)\""

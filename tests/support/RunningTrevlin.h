@@ -23,7 +23,8 @@ namespace trevlin::testing {
 // X keycodes of Xvfb's default keymap (U.S. layout, evdev).
 namespace keycode {
 inline constexpr std::uint8_t escape = 9, tab = 23, leftAlt = 64, leftControl = 37, returnKey = 36,
-                              up = 111, down = 116, space = 65, leftShift = 50;
+                              up = 111, down = 116, space = 65, leftShift = 50,
+                              rightAlt = 108;
 }
 
 class RunningTrevlin {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,6 +75,29 @@ TEST(RunningProgram, TheSwitcherLeavesTheFocusAloneAndActivatesTheChoiceOnReleas
     t->sync();
     t->release(key::leftAlt);
     EXPECT_TRUE(RunningTrevlin::waitUntil([&] { return t->activeName() == "one"; }))
+        << "active: " << t->activeName() << "\n" << t->log();
+}
+
+TEST(RunningProgram, FastSearchOnTheRightAltKeySwitchesToTheTypedWindow) {
+    RunningTrevlin::Options options;
+    options.settings = R"({"fastSearchKeys": ["rightCommand"]})";
+    START_OR_SKIP(t, options);
+    ASSERT_EQ(t->activeName(), "three");
+    // After a switch with the recent switcher, as in a day's use.
+    t->press(key::leftAlt);
+    t->tap(key::tab);
+    t->release(key::leftAlt);
+    ASSERT_TRUE(RunningTrevlin::waitUntil([&] { return t->activeName() == "two"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t->press(testing::keycode::rightAlt);
+    // A person's pause between the key and the letters: the letters come once it is armed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t->type("char");
+    t->sync();
+    EXPECT_TRUE(RunningTrevlin::waitUntil([&] { return t->mappedOwnWindow(isPanel).has_value(); }))
+        << "no panel";
+    t->release(testing::keycode::rightAlt);
+    EXPECT_TRUE(RunningTrevlin::waitUntil([&] { return t->activeName() == "three"; }))
         << "active: " << t->activeName() << "\n" << t->log();
 }
 
