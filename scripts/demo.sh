@@ -31,7 +31,7 @@ echo "== Pictures of the panel and the status mark (folder: $shots)"
 build/dev/tools/trevlin-screenshots/trevlin-screenshots --out "$shots" | sed 's|^|  |'
 
 # The real program on a private X server with openbox, a tray and three real windows: real key
-# presses (XTEST, through xdotool) drive a switch, a search and Fast Search; each says which
+# presses (XTEST, through xdotool and the test client) drive a switch, a search and Fast Search; each says which
 # window was active before and after. Pictures of the panel and the preferences go to $shots.
 echo
 echo "== trevlin on a private X display with openbox, a tray and three windows"
@@ -90,9 +90,12 @@ xdotool keyup alt; sleep 0.5
 echo "  search: Alt-Tab, typed \"bra\", released: \"$before\" -> \"$(active)\""
 
 before="$(active)"
-xdotool keydown Alt_R sleep 0.3 key --delay 60 c h a r sleep 0.4
+key() { echo "key $1 $2" >&"${windows[1]}"; read -r _ <&"${windows[0]}"; }
+key down 108; sleep 0.3 # the right Alt key
+for letter in 54 43 38 27; do key down $letter; key up $letter; sleep 0.06; done # c h a r
+sleep 0.4
 shoot desktop-panel-fastsearch.png
-xdotool keyup Alt_R; sleep 0.5
+key up 108; sleep 0.5
 echo "  Fast Search: right Alt held, typed \"char\", released: \"$before\" -> \"$(active)\""
 
 build/dev/tools/trevlin/trevlin && echo "  a second launch handed over to the running one and ended (status 0)"
