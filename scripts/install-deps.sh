@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev
   # tests on a real X server: Xvfb, window managers, a tray host, a session bus, fonts for
   # Latin, Cyrillic, Greek and CJK titles, and the TLS test server's tools
-  xvfb xauth openbox xfwm4 trayer dbus dbus-x11 x11-utils fonts-dejavu-core fonts-noto-cjk
+  xvfb xauth openbox xfwm4 trayer xdotool dbus dbus-x11 x11-utils fonts-dejavu-core fonts-noto-cjk
   python3 openssl ca-certificates
   # gsettings and GNOME's schemas (the motion setting, GNOME's window-manager bindings) and
   # xfconf (xfwm4's bindings)

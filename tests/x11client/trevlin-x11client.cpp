@@ -31,6 +31,7 @@
 //   activate <name>            ask the window manager to activate it as a taskbar would (source 2)
 //   prop <name> <atom> <type> <format> <hex bytes>   set any property raw (odd shapes)
 //   close <name>               unmap and destroy the window
+//   key down|up <keycode>      press or release a key with XTEST, as a person at the keyboard
 //   sync                       answer "ok" once the server has handled everything before
 //   grab <seconds>             hold a server grab that long (other clients' requests wait),
 //                              answering "ok" at once and going on with commands meanwhile
@@ -40,6 +41,7 @@
 // prints "closed <name>", unless the window was opened with refuse-close.
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
+#include <xcb/xtest.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -247,6 +249,17 @@ std::string command(const std::string& line) {
         return "ok";
     }
     in >> name;
+    if (verb == "key") {
+        int keycode = 0;
+        in >> keycode;
+        if ((name != "down" && name != "up") || keycode < 8 || keycode > 255)
+            return "error key down|up <keycode>";
+        xcb_test_fake_input(c, name == "down" ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                            static_cast<std::uint8_t>(keycode), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+        sync();
+        return "ok";
+    }
     std::vector<std::string> args;
     for (std::string a; in >> a;)
         args.push_back(a);

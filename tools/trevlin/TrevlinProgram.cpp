@@ -30,9 +30,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 namespace trevlin::program {
 
@@ -75,6 +77,38 @@ public:
 private:
     std::unique_ptr<FileDefaultsStore> files_;
 };
+
+/// A staging or test deployment points the update feed elsewhere with TREVLIN_UPDATE_FEED_URL
+/// (https only: a feed over plain http could be forged on the way).
+UpdateCheckerOptions updateOptions(Log& log) {
+    UpdateCheckerOptions options;
+    if (const auto feed = environment("TREVLIN_UPDATE_FEED_URL"); feed && !feed->empty()) {
+        if (feed->rfind("https://", 0) == 0) {
+            options.feedURL = *feed;
+        } else {
+            log.write("Trevlin: TREVLIN_UPDATE_FEED_URL is not an https URL; using the standard "
+                      "update feed");
+        }
+    }
+    return options;
+}
+
+/// TREVLIN_EXTRA_CA_FILE names a PEM file of CA certificates trusted in addition to the system's
+/// (a staging server's own CA); certificates are always verified.
+QtHttpClientOptions httpOptions(Log& log) {
+    QtHttpClientOptions options;
+    if (const auto file = environment("TREVLIN_EXTRA_CA_FILE"); file && !file->empty()) {
+        std::ifstream in(*file, std::ios::binary);
+        std::ostringstream pem;
+        pem << in.rdbuf();
+        if (in && !pem.str().empty()) {
+            options.extraCaCertificatesPem.push_back(pem.str());
+        } else {
+            log.write("Trevlin: could not read the CA certificates of TREVLIN_EXTRA_CA_FILE");
+        }
+    }
+    return options;
+}
 
 } // namespace
 
@@ -150,13 +184,13 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
                       log,
                       ownWindows};
     // Update checks and issue reports go over HTTPS, on this loop.
-    QtHttpClient http;
+    QtHttpClient http(httpOptions(log));
     ui::QtUpdateAlertPresenter updateAlerts;
     std::shared_ptr<DefaultsDomain> appDomain = defaults.domain(LegacyIdentity::newBundleID);
     MemoryDefaults noDomain;
     DefaultsDomain& updateDefaults = appDomain ? *appDomain : static_cast<DefaultsDomain&>(noDomain);
     std::shared_ptr<UpdateChecker> updates =
-        UpdateChecker::create(platform, updateDefaults, http, updateAlerts);
+        UpdateChecker::create(platform, updateDefaults, http, updateAlerts, updateOptions(log));
 
     AppEnvironment environment{platform, panelWindow, defaults, applicationUi, *updates,
                                signalSources};
@@ -195,6 +229,8 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
 
     delegate->applicationWillFinishLaunching();
     delegate->applicationDidFinishLaunching();
+    // Launched: the keyboard and the status item are set up (scripts wait for this line).
+    log.write("Trevlin: ready");
     const int status = QApplication::exec();
 
     // The status item and windows go before the delegate and the ports they follow.
