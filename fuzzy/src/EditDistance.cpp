@@ -9,10 +9,18 @@
 //   skips is never worse), so each row stops there. Random text keeps rows short.
 //   Rows that merely rest at their initial values are skipped over bytes that cannot disturb them.
 // Cells outside the computed range read as k + 1, a lower bound of their true value.
+//
+// Queries of up to 64 bytes take the substring distance bit-parallel instead (Myers' search
+// algorithm with Hyyrö's exchange term): one machine word holds a whole column of the table as
+// vertical and diagonal deltas, so each candidate byte costs a dozen word operations whatever the
+// budget and the text. It computes the same table, so its answers are the same.
 #include "fuzzy/EditDistance.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace trevlin {
 
@@ -20,6 +28,8 @@ namespace {
 
 // Skipping resting rows compares each candidate byte with this many query bytes at most.
 constexpr std::size_t maxSkipProbeBytes = 4;
+// Queries up to a machine word long are scored bit-parallel.
+constexpr std::size_t bitParallelMaxQuery = 64;
 
 inline int cellValue(std::span<const std::uint8_t> q, std::span<const std::uint8_t> c,
                      std::size_t j, std::size_t col, const int* prevPrev, const int* prev,
@@ -33,7 +43,119 @@ inline int cellValue(std::span<const std::uint8_t> q, std::span<const std::uint8
     return v;
 }
 
+// Bit-parallel columns of the substring table for a query of 1 to 64 bytes. Bit i of each word
+// stands for table row i + 1 (query byte i). Per candidate byte: D0 marks rows whose diagonal
+// delta is 0 (a match, a path from the column's vertical deltas, or an exchange of the bytes
+// before), HP/HN the rows whose horizontal delta is +1/−1, VP/VN the same for vertical deltas.
+// The top row is 0 throughout (a match may begin anywhere), so no delta enters from above.
+int substringDistanceBitParallel(std::span<const std::uint8_t> query,
+                                 std::span<const std::uint8_t> candidate,
+                                 const std::array<std::uint64_t, 256>& masks) {
+    const std::size_t n = query.size();
+    const std::uint64_t lastRow = std::uint64_t{1} << (n - 1);
+    std::uint64_t vp = ~std::uint64_t{0};
+    std::uint64_t vn = 0;
+    std::uint64_t d0 = 0;
+    std::uint64_t previousMatches = 0;
+    int distance = static_cast<int>(n); // bottom cell of column 0
+    int best = distance;
+    for (const std::uint8_t byte : candidate) {
+        const std::uint64_t matches = masks[byte];
+        // Row i + 1 may take the exchange when query bytes i − 1, i are the candidate bytes j, j − 1
+        // and the diagonal two steps back is one less than the one just before.
+        const std::uint64_t exchange = (((~d0) & matches) << 1) & previousMatches;
+        d0 = (((matches & vp) + vp) ^ vp) | matches | vn | exchange;
+        std::uint64_t hp = vn | ~(d0 | vp);
+        std::uint64_t hn = d0 & vp;
+        distance += static_cast<int>((hp & lastRow) != 0) - static_cast<int>((hn & lastRow) != 0);
+        best = std::min(best, distance);
+        hp <<= 1;
+        hn <<= 1;
+        vp = hn | ~(d0 | hp);
+        vn = hp & d0;
+        previousMatches = matches;
+    }
+    return best;
+}
+
+// Sixteen 16-bit lanes: one column of a query of up to 16 bytes for each of 16 candidates.
+// Written with the compiler's vector extensions, which become SIMD instructions (two SSE2
+// registers per value on plain x86-64) or plain scalar code where there are none.
+constexpr std::size_t laneCount = 16;
+using Lanes = std::uint16_t __attribute__((vector_size(laneCount * sizeof(std::uint16_t))));
+
+// The bit-parallel columns above, for up to 16 candidates at once. Each lane's masks run to the
+// batch's longest candidate; past its own end a lane reads empty masks, which never lower the
+// bottom row (a column that matches nothing only adds), so its minimum stays its own.
+void substringDistancesOfBatch(std::size_t queryLength,
+                               std::span<const std::span<const std::uint8_t>> batch,
+                               const std::array<std::uint64_t, 256>& masks, int budget,
+                               std::span<std::int8_t> out, std::vector<std::uint16_t>& laneMasks) {
+    std::size_t columns = 0;
+    for (const auto& candidate : batch)
+        columns = std::max(columns, candidate.size());
+    laneMasks.assign(columns * laneCount, 0);
+    for (std::size_t lane = 0; lane < batch.size(); ++lane) {
+        std::uint16_t* column = laneMasks.data() + lane;
+        for (const std::uint8_t byte : batch[lane]) {
+            *column = static_cast<std::uint16_t>(masks[byte]);
+            column += laneCount;
+        }
+    }
+
+    const auto shift = static_cast<int>(queryLength - 1);
+    const Lanes ones = ~Lanes{};
+    Lanes vp = ones;
+    Lanes vn{};
+    Lanes d0{};
+    Lanes previousMatches{};
+    Lanes distance = Lanes{} + static_cast<std::uint16_t>(queryLength);
+    Lanes best = distance;
+    for (std::size_t j = 0; j < columns; ++j) {
+        Lanes matches;
+        std::memcpy(&matches, laneMasks.data() + j * laneCount, sizeof matches);
+        const Lanes exchange = ((~d0 & matches) << 1) & previousMatches;
+        d0 = (((matches & vp) + vp) ^ vp) | matches | vn | exchange;
+        Lanes hp = vn | ~(d0 | vp);
+        Lanes hn = d0 & vp;
+        distance += (hp >> shift) & 1;
+        distance -= (hn >> shift) & 1;
+        const auto lower = reinterpret_cast<Lanes>(distance < best);
+        best = (distance & lower) | (best & ~lower);
+        hp <<= 1;
+        hn <<= 1;
+        vp = hn | ~(d0 | hp);
+        vn = hp & d0;
+        previousMatches = matches;
+    }
+    for (std::size_t lane = 0; lane < batch.size(); ++lane) {
+        const int value = best[lane];
+        out[lane] = batch[lane].empty() || value > budget ? substringDistanceOverBudget
+                                                          : static_cast<std::int8_t>(value);
+    }
+}
+
 } // namespace
+
+void substringEditDistances(std::span<const std::uint8_t> query,
+                            std::span<const std::span<const std::uint8_t>> candidates,
+                            int maxEditDistance, std::span<std::int8_t> out,
+                            EditDistanceState& state) {
+    const std::size_t n = query.size();
+    if (n < 1 || n > maxBatchedSubstringQuery) return;
+    const std::size_t count = std::min(candidates.size(), out.size());
+    if (maxEditDistance < 0) {
+        std::fill_n(out.begin(), count, substringDistanceOverBudget);
+        return;
+    }
+    const int budget = std::min(maxEditDistance, static_cast<int>(n));
+    const auto& masks = state.positionMasksFor(query);
+    for (std::size_t start = 0; start < count; start += laneCount) {
+        const std::size_t size = std::min(laneCount, count - start);
+        substringDistancesOfBatch(n, candidates.subspan(start, size), masks, budget,
+                                  out.subspan(start, size), state.laneMasks);
+    }
+}
 
 std::optional<int> prefixEditDistance(std::span<const std::uint8_t> query,
                                       std::span<const std::uint8_t> candidate, int maxEditDistance,
@@ -88,6 +210,12 @@ std::optional<int> substringEditDistance(std::span<const std::uint8_t> query,
     const std::size_t m = candidate.size();
     if (n < 1 || m == 0 || maxEditDistance < 0) return std::nullopt;
     const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(maxEditDistance), n);
+    if (n <= bitParallelMaxQuery) {
+        const int best =
+            substringDistanceBitParallel(query, candidate, state.positionMasksFor(query));
+        if (best > static_cast<int>(k)) return std::nullopt;
+        return best;
+    }
     state.ensureCapacity(n);
     const int beyond = static_cast<int>(k) + 1;
 
