@@ -78,49 +78,36 @@ int substringDistanceBitParallel(std::span<const std::uint8_t> query,
     return best;
 }
 
-// Sixteen 16-bit lanes: one column of a query of up to 16 bytes for each of 16 candidates.
-// Written with the compiler's vector extensions, which become SIMD instructions (two SSE2
-// registers per value on plain x86-64) or plain scalar code where there are none.
-constexpr std::size_t laneCount = 16;
+// Eight 16-bit lanes: one column of a query of up to 16 bytes for each of 8 candidates. Written
+// with the compiler's vector extensions, which become SSE2 instructions on x86-64 (NEON on ARM)
+// or plain scalar code where there is no such unit.
+constexpr std::size_t laneCount = 8;
 using Lanes = std::uint16_t __attribute__((vector_size(laneCount * sizeof(std::uint16_t))));
+// Distances (0 to 16) as signed lanes: SSE2 compares those in one instruction.
+using SignedLanes = std::int16_t __attribute__((vector_size(laneCount * sizeof(std::int16_t))));
 
-// The bit-parallel columns above, for up to 16 candidates at once. Each lane's masks run to the
-// batch's longest candidate; past its own end a lane reads empty masks, which never lower the
-// bottom row (a column that matches nothing only adds), so its minimum stays its own.
-void substringDistancesOfBatch(std::size_t queryLength,
-                               std::span<const std::span<const std::uint8_t>> batch,
-                               const std::array<std::uint64_t, 256>& masks, int budget,
-                               std::span<std::int8_t> out, std::vector<std::uint16_t>& laneMasks) {
-    std::size_t columns = 0;
-    for (const auto& candidate : batch)
-        columns = std::max(columns, candidate.size());
-    laneMasks.assign(columns * laneCount, 0);
-    for (std::size_t lane = 0; lane < batch.size(); ++lane) {
-        std::uint16_t* column = laneMasks.data() + lane;
-        for (const std::uint8_t byte : batch[lane]) {
-            *column = static_cast<std::uint16_t>(masks[byte]);
-            column += laneCount;
-        }
-    }
+// Two sets of lanes advance together: each step of one waits on the step before, so a second,
+// independent chain keeps the processor busy meanwhile.
+constexpr std::size_t chains = 2;
+constexpr std::size_t groupSize = chains * laneCount;
 
-    const auto shift = static_cast<int>(queryLength - 1);
-    const Lanes ones = ~Lanes{};
-    Lanes vp = ones;
+// The bit-parallel column above, lane by lane.
+struct LaneColumns {
+    Lanes vp = ~Lanes{};
     Lanes vn{};
     Lanes d0{};
     Lanes previousMatches{};
-    Lanes distance = Lanes{} + static_cast<std::uint16_t>(queryLength);
-    Lanes best = distance;
-    for (std::size_t j = 0; j < columns; ++j) {
-        Lanes matches;
-        std::memcpy(&matches, laneMasks.data() + j * laneCount, sizeof matches);
+    SignedLanes distance{};
+    SignedLanes best{};
+
+    [[gnu::always_inline]] void step(Lanes matches, int shift) {
         const Lanes exchange = ((~d0 & matches) << 1) & previousMatches;
         d0 = (((matches & vp) + vp) ^ vp) | matches | vn | exchange;
         Lanes hp = vn | ~(d0 | vp);
         Lanes hn = d0 & vp;
-        distance += (hp >> shift) & 1;
-        distance -= (hn >> shift) & 1;
-        const auto lower = reinterpret_cast<Lanes>(distance < best);
+        distance += reinterpret_cast<SignedLanes>((hp >> shift) & 1);
+        distance -= reinterpret_cast<SignedLanes>((hn >> shift) & 1);
+        const SignedLanes lower = distance < best;
         best = (distance & lower) | (best & ~lower);
         hp <<= 1;
         hn <<= 1;
@@ -128,10 +115,47 @@ void substringDistancesOfBatch(std::size_t queryLength,
         vn = hp & d0;
         previousMatches = matches;
     }
-    for (std::size_t lane = 0; lane < batch.size(); ++lane) {
-        const int value = best[lane];
-        out[lane] = batch[lane].empty() || value > budget ? substringDistanceOverBudget
-                                                          : static_cast<std::int8_t>(value);
+};
+
+// One group of up to 16 candidates (`members` index `candidates`). Each lane's masks run to the
+// group's longest candidate; past its own end a lane reads empty masks, which never lower the
+// bottom row (a column that matches nothing only adds), so its minimum stays its own.
+void substringDistancesOfGroup(std::size_t queryLength,
+                               std::span<const std::span<const std::uint8_t>> candidates,
+                               std::span<const std::uint32_t> members,
+                               const std::array<std::uint16_t, 256>& masks, int budget,
+                               std::span<std::int8_t> out, std::vector<std::uint16_t>& laneMasks) {
+    std::size_t columns = 0;
+    for (const std::uint32_t member : members)
+        columns = std::max(columns, candidates[member].size());
+    laneMasks.assign(columns * groupSize, 0);
+    for (std::size_t lane = 0; lane < members.size(); ++lane) {
+        std::uint16_t* column = laneMasks.data() + lane;
+        for (const std::uint8_t byte : candidates[members[lane]]) {
+            *column = masks[byte];
+            column += groupSize;
+        }
+    }
+
+    const auto shift = static_cast<int>(queryLength - 1);
+    std::array<LaneColumns, chains> lanes;
+    for (LaneColumns& chain : lanes) {
+        chain.distance += static_cast<std::int16_t>(queryLength);
+        chain.best = chain.distance;
+    }
+    const std::uint16_t* column = laneMasks.data();
+    for (std::size_t j = 0; j < columns; ++j, column += groupSize) {
+        for (std::size_t c = 0; c < chains; ++c) {
+            Lanes matches;
+            std::memcpy(&matches, column + c * laneCount, sizeof matches);
+            lanes[c].step(matches, shift);
+        }
+    }
+    for (std::size_t lane = 0; lane < members.size(); ++lane) {
+        const int value = lanes[lane / laneCount].best[lane % laneCount];
+        out[members[lane]] = candidates[members[lane]].empty() || value > budget
+                                 ? substringDistanceOverBudget
+                                 : static_cast<std::int8_t>(value);
     }
 }
 
@@ -149,11 +173,31 @@ void substringEditDistances(std::span<const std::uint8_t> query,
         return;
     }
     const int budget = std::min(maxEditDistance, static_cast<int>(n));
-    const auto& masks = state.positionMasksFor(query);
-    for (std::size_t start = 0; start < count; start += laneCount) {
-        const std::size_t size = std::min(laneCount, count - start);
-        substringDistancesOfBatch(n, candidates.subspan(start, size), masks, budget,
-                                  out.subspan(start, size), state.laneMasks);
+    std::array<std::uint16_t, 256> masks;
+    const auto& wideMasks = state.positionMasksFor(query);
+    for (std::size_t b = 0; b < masks.size(); ++b)
+        masks[b] = static_cast<std::uint16_t>(wideMasks[b]);
+
+    // A group runs as long as its longest member: candidates of like lengths go together
+    // (a counting sort by length, in steps of four bytes).
+    constexpr std::size_t buckets = 64;
+    const auto bucketOf = [&](std::size_t i) {
+        return std::min(candidates[i].size() / 4, buckets - 1);
+    };
+    std::array<std::uint32_t, buckets + 1> starts{};
+    for (std::size_t i = 0; i < count; ++i)
+        ++starts[bucketOf(i) + 1];
+    for (std::size_t b = 1; b <= buckets; ++b)
+        starts[b] += starts[b - 1];
+    std::vector<std::uint32_t>& order = state.laneOrder;
+    order.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[starts[bucketOf(i)]++] = static_cast<std::uint32_t>(i);
+
+    for (std::size_t start = 0; start < count; start += groupSize) {
+        const std::size_t size = std::min(groupSize, count - start);
+        substringDistancesOfGroup(n, candidates, std::span(order).subspan(start, size), masks,
+                                  budget, out, state.laneMasks);
     }
 }
 

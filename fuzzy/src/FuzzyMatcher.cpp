@@ -95,6 +95,8 @@ struct Call {
     double minScore;
     ScoringBuffer& buffer;
     ScoringState state;
+    // The substring distance when a batch computed it beforehand (substringDistanceUnknown if not).
+    std::int8_t knownSubstringDistance = substringDistanceUnknown;
 
     std::size_t n() const { return query.size(); }
     std::size_t m() const { return candidate.size(); }
@@ -228,6 +230,9 @@ double ceilingAfterLength(const Call& call, double ceiling, double refundShare) 
 // Returns whether the candidate starts with the query exactly.
 bool scorePrefix(Call& call) {
     ScoringState& s = call.state;
+    // The leading parts of a candidate are among its parts: when none of them is within budget,
+    // no prefix is either.
+    if (call.knownSubstringDistance == substringDistanceOverBudget && call.m() > 0) return false;
     const auto d = prefixEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
                                       call.buffer.editDistanceState);
     if (!d) return false;
@@ -264,8 +269,14 @@ bool scorePrefix(Call& call) {
 void scoreSubstring(Call& call) {
     ScoringState& s = call.state;
     const std::size_t n = call.n(), m = call.m();
-    const std::ptrdiff_t k = findContiguousSubstring(call.query, call.candidate,
-                                                     std::span(call.buffer.editDistanceState.row));
+    // A known distance other than 0 (the budget is never negative here) says there is no
+    // occurrence.
+    const std::int8_t known = call.knownSubstringDistance;
+    const bool lacksOccurrence = known > 0 || known == substringDistanceOverBudget;
+    const std::ptrdiff_t k =
+        lacksOccurrence ? -1
+                        : findContiguousSubstring(call.query, call.candidate,
+                                                  std::span(call.buffer.editDistanceState.row));
     int e = 0;
     if (k < 0) {
         if (s.bestScore >= substringSkipScore) return;
@@ -273,8 +284,12 @@ void scoreSubstring(Call& call) {
         if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
         // Without an occurrence the distance is at least 1: a budget of 0 cannot be met.
         if (s.effectiveMaxEditDistance < 1 || n * m > maxSubstringDistanceCells) return;
-        const auto d = substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
-                                             call.buffer.editDistanceState);
+        const auto d = known == substringDistanceUnknown
+                           ? substringEditDistance(call.query, call.candidate,
+                                                   s.effectiveMaxEditDistance,
+                                                   call.buffer.editDistanceState)
+                       : known >= 0 ? std::optional<int>(known)
+                                    : std::nullopt;
         if (!d) return;
         e = *d;
         if (n < minQueryForLengthMismatch && e > 0 && m != n) return;
@@ -388,17 +403,22 @@ void scoreAcronym(Call& call) {
 
 // The stages, once the gates have passed: prefix, substring, subsequence, acronym.
 std::optional<ScoredMatch> scoreStages(Bytes q, Bytes candidate, std::uint64_t boundaryMask,
-                                       const FuzzyQuery& query, ScoringBuffer& buffer) {
+                                       const FuzzyQuery& query, ScoringBuffer& buffer,
+                                       std::int8_t knownSubstringDistance) {
     const EditDistanceConfig& config = query.config.editDistance();
     const double minScore = query.config.minScore;
-    Call call{q, candidate, config, minScore, buffer, {}};
+    Call call{q, candidate, config, minScore, buffer, {}, knownSubstringDistance};
     call.state.boundaryMask = boundaryMask;
     call.state.needsAlignment = needsAlignment(config);
     call.state.effectiveMaxEditDistance = query.effectiveMaxEditDistance;
     // Without an edit to spend, every stage needs the query's bytes in order in the candidate (as
     // its start, an occurrence, a subsequence or among the initials): a candidate that lacks them
-    // is out before any stage runs.
-    if (query.effectiveMaxEditDistance <= 0 && !occursInOrder(q, candidate)) return std::nullopt;
+    // is out before any stage runs. So is one whose every part is known to be beyond the budget:
+    // the two edit-distance stages cannot match it, and the other two need the bytes in order.
+    const bool editsCannotMatch = query.effectiveMaxEditDistance <= 0 ||
+                                  (knownSubstringDistance == substringDistanceOverBudget &&
+                                   !candidate.empty());
+    if (editsCannotMatch && !occursInOrder(q, candidate)) return std::nullopt;
 
     if (!scorePrefix(call)) scoreSubstring(call);
     if (config.isSubsequenceMatchingEnabled && call.state.bestScore < minScore)
@@ -479,11 +499,17 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
     }
 
     return scoreStages(q, candidate, computeBoundaryMaskCompressed(raw, classes.isASCII), query,
-                       buffer);
+                       buffer, substringDistanceUnknown);
 }
 
 std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
                                                const FuzzyQuery& query, ScoringBuffer& buffer) {
+    return score(prepared, query, buffer, substringDistanceUnknown);
+}
+
+std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
+                                               const FuzzyQuery& query, ScoringBuffer& buffer,
+                                               std::int8_t knownSubstringDistance) {
     // The same steps as above, with the candidate's own passes already done.
     const Bytes raw = prepared.raw;
     const Bytes q(query.lowercased);
@@ -515,7 +541,8 @@ std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared
             return std::nullopt;
     }
 
-    return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer);
+    return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer,
+                       knownSubstringDistance);
 }
 
 PreparedForm prepareCandidate(std::span<const std::uint8_t> raw,

@@ -7,6 +7,7 @@
 #include "fuzzy/ScoredMatch.h"
 #include "fuzzy/ScoringBuffer.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,14 @@ struct FuzzyMatcher {
     /// costs when the candidates outlive it.
     static std::optional<ScoredMatch> score(const PreparedCandidate& candidate,
                                             const FuzzyQuery& query, ScoringBuffer& buffer);
+
+    /// The same with the candidate's substring distance to the query already known: what
+    /// `substringEditDistances` gave for its normalized bytes with the query's edit budget
+    /// (`effectiveMaxEditDistance`), or `substringDistanceUnknown`. The result is the same; only
+    /// the distance is not computed again.
+    static std::optional<ScoredMatch> score(const PreparedCandidate& candidate,
+                                            const FuzzyQuery& query, ScoringBuffer& buffer,
+                                            std::int8_t knownSubstringDistance);
 
     friend bool operator==(const FuzzyMatcher&, const FuzzyMatcher&) = default;
 };

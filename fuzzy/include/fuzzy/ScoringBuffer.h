@@ -32,6 +32,8 @@ struct EditDistanceState {
 
     /// The batched distance's candidate bytes, turned into masks and laid out lane by lane.
     std::vector<std::uint16_t> laneMasks;
+    /// The batch's candidates, shortest first.
+    std::vector<std::uint32_t> laneOrder;
 
 private:
     std::array<std::uint64_t, 256> positionMasks_{};
