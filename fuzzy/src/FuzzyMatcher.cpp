@@ -30,6 +30,7 @@
 #include "fuzzy/FuzzyMatcher.h"
 
 #include "fuzzy/Alignment.h"
+#include "fuzzy/ByteScan.h"
 #include "fuzzy/CharBitmask.h"
 #include "fuzzy/EditDistance.h"
 #include "fuzzy/PreparedCandidate.h"
@@ -38,6 +39,7 @@
 #include "fuzzy/WordBoundary.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -123,6 +125,95 @@ std::optional<ScoredMatch> accept(double score, MatchKind kind, double minScore)
 
 // One-byte queries: a single scan of the raw bytes, no normalization and no tables. The first
 // match at a word start wins outright; otherwise the first match anywhere.
+//
+// The scan steps over characters as the normalizer reads them: an accented Latin letter (a C3
+// pair) is compared by the ASCII letter it folds to, Greek and Cyrillic letters (CE–D1 pairs)
+// never equal an ASCII byte and are stepped over, and every other byte is compared lowercased.
+// For an ASCII query the bytes that can match are found sixteen at a time (the query byte, its
+// capital, and C3 when an accented letter folds to it); a byte found there counts only where the
+// step-by-step reading would stand on it (see `standsOnCharacterStart`).
+constexpr bool isTwoByteLead(std::uint8_t b) {
+    return b == 0xC3 || (b >= 0xCE && b <= 0xD1);
+}
+
+// Whether reading character by character from the start stands on `position`. Only two-byte
+// leads move the reading by two, so it stands there unless the run of leads just before is odd:
+// the first lead of a run is always read (what precedes it moves by one), and each lead read
+// skips the next byte.
+bool standsOnCharacterStart(Bytes raw, std::size_t position) {
+    std::size_t leads = 0;
+    while (leads < position && isTwoByteLead(raw[position - 1 - leads]))
+        ++leads;
+    return leads % 2 == 0;
+}
+
+// The ASCII letters an accented Latin letter (a C3 pair) can fold to.
+constexpr std::array<bool, 128> makeFoldTargets() {
+    std::array<bool, 128> targets{};
+    for (int second = 0; second < 256; ++second)
+        if (const std::uint8_t folded = foldLatin1(static_cast<std::uint8_t>(second)))
+            targets[folded] = true;
+    return targets;
+}
+constexpr std::array<bool, 128> foldTargets = makeFoldTargets();
+
+struct TinyScores {
+    double prefix;      // a match at position 0
+    double penalty;     // of the candidate's length
+    const EditDistanceConfig& config;
+    double minScore;
+
+    std::optional<ScoredMatch> atWordStart(Bytes raw, std::size_t i, std::size_t width) const {
+        double score =
+            std::min(config.wordBoundaryBonus + firstMatchBonusAt(i, config) + 1.0, 1.0) - penalty;
+        const std::size_t after = i + width;
+        if (after >= raw.size() || !isASCIILetterOrDigit(raw[after]))
+            score += std::min(wholeWordLengthRefund * penalty, maxLengthRefund);
+        return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+    }
+    std::optional<ScoredMatch> inside(std::ptrdiff_t first) const {
+        if (first < 0) return std::nullopt;
+        const double score =
+            std::min(firstMatchBonusAt(static_cast<std::size_t>(first), config) + 1.0, 1.0) -
+            penalty;
+        return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+    }
+};
+
+// The character-by-character reading, for queries that are not ASCII (a stray byte of an
+// ill-formed text).
+std::optional<ScoredMatch> scoreTinyQuery1ByStepping(Bytes raw, std::uint8_t q,
+                                                     const TinyScores& scores) {
+    const std::size_t length = raw.size();
+    std::ptrdiff_t fallback = -1;
+    std::size_t i = 0;
+    while (i < length) {
+        const std::uint8_t b = raw[i];
+        if (b >= 0xCE && b <= 0xD1) {
+            i += 2;
+            continue;
+        }
+        std::size_t width = 1;
+        bool matched = false;
+        if (b == 0xC3) {
+            if (i + 1 >= length) break;
+            const std::uint8_t folded = foldLatin1(raw[i + 1]);
+            matched = folded != 0 && folded == q;
+            width = 2;
+        } else {
+            matched = lowercaseASCII(b) == q;
+        }
+        if (matched) {
+            if (i == 0) return accept(scores.prefix, MatchKind::prefix, scores.minScore);
+            if (isWordBoundaryFromPrev(raw[i - 1], raw[i]))
+                return scores.atWordStart(raw, i, width);
+            if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
+        }
+        i += width;
+    }
+    return scores.inside(fallback);
+}
+
 std::optional<ScoredMatch> scoreTinyQuery1(Bytes raw, std::uint8_t q,
                                            const EditDistanceConfig& config, double minScore) {
     const std::size_t length = raw.size();
@@ -138,49 +229,31 @@ std::optional<ScoredMatch> scoreTinyQuery1(Bytes raw, std::uint8_t q,
     if (length < 1) return std::nullopt;
 
     const double penalty = config.lengthPenalty * static_cast<double>(length - 1);
+    const TinyScores scores{
+        std::min(std::min(config.wordBoundaryBonus + config.firstMatchBonus + 1.0, 1.0) - penalty +
+                     std::min(prefixLengthRefund * penalty, maxLengthRefund),
+                 1.0),
+        penalty, config, minScore};
+    if (q >= 0x80) return scoreTinyQuery1ByStepping(raw, q, scores);
+
+    const std::uint8_t capital = isASCIILower(q) ? static_cast<std::uint8_t>(q - 0x20) : q;
+    const std::uint8_t accented = foldTargets[q] ? std::uint8_t{0xC3} : q;
     std::ptrdiff_t fallback = -1;
-    std::size_t i = 0;
-    while (i < length) {
-        const std::uint8_t b = raw[i];
-        if (b >= 0xCE && b <= 0xD1) { // Greek and Cyrillic letters never equal an ASCII byte
-            i += 2;
-            continue;
-        }
+    for (std::size_t i = findFirstOf(raw, 0, q, capital, accented); i < length;
+         i = findFirstOf(raw, i + 1, q, capital, accented)) {
         std::size_t width = 1;
-        bool matched = false;
-        if (b == 0xC3) {
+        if (raw[i] == 0xC3) {
             if (i + 1 >= length) break;
             const std::uint8_t folded = foldLatin1(raw[i + 1]);
-            matched = folded != 0 && folded == q;
+            if (folded != q) continue; // q is a letter here, never the 0 of "no fold"
             width = 2;
-        } else {
-            matched = lowercaseASCII(b) == q;
         }
-        if (matched) {
-            if (i == 0) {
-                double score =
-                    std::min(config.wordBoundaryBonus + config.firstMatchBonus + 1.0, 1.0) -
-                    penalty + std::min(prefixLengthRefund * penalty, maxLengthRefund);
-                return accept(std::min(score, 1.0), MatchKind::prefix, minScore);
-            }
-            if (isWordBoundaryFromPrev(raw[i - 1], raw[i])) {
-                double score =
-                    std::min(config.wordBoundaryBonus + firstMatchBonusAt(i, config) + 1.0, 1.0) -
-                    penalty;
-                const std::size_t after = i + width;
-                if (after >= length || !isASCIILetterOrDigit(raw[after]))
-                    score += std::min(wholeWordLengthRefund * penalty, maxLengthRefund);
-                return accept(std::min(score, 1.0), MatchKind::substring, minScore);
-            }
-            if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
-        }
-        i += width;
+        if (!standsOnCharacterStart(raw, i)) continue;
+        if (i == 0) return accept(scores.prefix, MatchKind::prefix, minScore);
+        if (isWordBoundaryFromPrev(raw[i - 1], raw[i])) return scores.atWordStart(raw, i, width);
+        if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
     }
-    if (fallback < 0) return std::nullopt;
-    const double score =
-        std::min(firstMatchBonusAt(static_cast<std::size_t>(fallback), config) + 1.0, 1.0) -
-        penalty;
-    return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+    return scores.inside(fallback);
 }
 
 // Computes the alignment once; later stages reuse it.
