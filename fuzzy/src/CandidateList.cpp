@@ -3,6 +3,7 @@
 
 #include "fuzzy/CharBitmask.h"
 #include "fuzzy/EditDistance.h"
+#include "fuzzy/FuzzyMatcher.h"
 #include "fuzzy/TextNormalization.h"
 
 #include <algorithm>
@@ -116,8 +117,11 @@ void CandidateList::markSubstringDistances(const FuzzyQuery& query,
     texts.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (passes[i] == 0) continue;
+        // The scorer turns these away before any stage: their distance would go unused.
+        const auto normalized = (*this)[i].normalized;
+        if (!FuzzyMatcher::passesTrigramGate(query, normalized)) continue;
         chosen.push_back(static_cast<std::uint32_t>(i));
-        texts.push_back((*this)[i].normalized);
+        texts.push_back(normalized);
     }
     std::vector<std::int8_t> found(chosen.size());
     substringEditDistances(query.lowercased, texts, query.effectiveMaxEditDistance, found, state);

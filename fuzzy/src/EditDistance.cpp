@@ -207,6 +207,12 @@ std::optional<int> prefixEditDistance(std::span<const std::uint8_t> query,
     const std::size_t n = query.size();
     if (n < 1) return 0;
     if (maxEditDistance < 0) return std::nullopt;
+    // Without a budget only the query itself, as the candidate's start, is within it.
+    if (maxEditDistance == 0) {
+        if (candidate.size() >= n && std::equal(query.begin(), query.end(), candidate.begin()))
+            return 0;
+        return std::nullopt;
+    }
     state.ensureCapacity(n);
     // The distance never exceeds n (row 0), so a larger budget widens nothing.
     const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(maxEditDistance), n);

@@ -531,6 +531,15 @@ FuzzyQuery FuzzyMatcher::prepare(std::string_view text) const {
     return query;
 }
 
+bool FuzzyMatcher::passesTrigramGate(const FuzzyQuery& query,
+                                     std::span<const std::uint8_t> normalized) {
+    if (query.lowercased.size() < minQueryForTrigramGate) return true;
+    const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
+    const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
+    return allowance >= total || total <= 0 ||
+           hasSharedTrigrams(normalized, query.trigrams, total - allowance);
+}
+
 ScoringBuffer FuzzyMatcher::makeBuffer() {
     return ScoringBuffer(defaultQueryCapacity, defaultCandidateCapacity);
 }
@@ -563,13 +572,7 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
     if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
         return ScoredMatch{1.0, MatchKind::exact};
 
-    if (n >= minQueryForTrigramGate) {
-        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
-        const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
-        if (allowance < total && total > 0 &&
-            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
-            return std::nullopt;
-    }
+    if (!passesTrigramGate(query, candidate)) return std::nullopt;
 
     return scoreStages(q, candidate, computeBoundaryMaskCompressed(raw, classes.isASCII), query,
                        buffer, substringDistanceUnknown);
@@ -606,13 +609,7 @@ std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared
     if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
         return ScoredMatch{1.0, MatchKind::exact};
 
-    if (n >= minQueryForTrigramGate) {
-        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
-        const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
-        if (allowance < total && total > 0 &&
-            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
-            return std::nullopt;
-    }
+    if (!passesTrigramGate(query, candidate)) return std::nullopt;
 
     return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer,
                        knownSubstringDistance);

@@ -393,11 +393,27 @@ TEST(FuzzyScoreEquivalence, PreparedCandidatesScoreAsTheTextsThemselves) {
                     queryText);
             std::vector<std::uint8_t> passes(list.size());
             list.markPassingGates(query, passes);
+            // The distances computed side by side for the candidates that pass, as a ranking
+            // does; the scorer must end where it ends when it computes them itself.
+            std::vector<std::int8_t> distances(list.size(), substringDistanceUnknown);
+            list.markSubstringDistances(query, passes, distances, prepared.editDistanceState);
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 const auto want = FuzzyMatcher::score(texts[i], query, unprepared);
                 const auto got = FuzzyMatcher::score(list[i], query, prepared);
                 const std::string context = "'" + queryText + "' vs '" + texts[i] + "'";
                 ASSERT_EQ(got.has_value(), want.has_value()) << context;
+                const auto withDistance = FuzzyMatcher::score(list[i], query, prepared, distances[i]);
+                ASSERT_EQ(withDistance.has_value(), want.has_value()) << context;
+                if (withDistance) {
+                    ASSERT_EQ(withDistance->score, want->score) << context;
+                    ASSERT_EQ(withDistance->kind, want->kind) << context;
+                }
+                if (distances[i] != substringDistanceUnknown) {
+                    EditDistanceState alone;
+                    const auto d = substringEditDistance(query.lowercased, list[i].normalized,
+                                                         query.effectiveMaxEditDistance, alone);
+                    ASSERT_EQ(distances[i], d ? *d : substringDistanceOverBudget) << context;
+                }
                 // The batch gates only ever turn away what the scorer would turn away.
                 if (!want) continue;
                 ASSERT_EQ(passes[i], 1) << context;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace trevlin {
@@ -18,6 +19,11 @@ struct FuzzyMatcher {
 
     /// Normalizes the (already trimmed) text and computes its signatures and edit budget.
     FuzzyQuery prepare(std::string_view query) const;
+
+    /// The shared-trigram gate on a normalized candidate: false when it shares too few three-byte
+    /// windows with the query to be within its edit budget (queries of four bytes or more).
+    static bool passesTrigramGate(const FuzzyQuery& query,
+                                  std::span<const std::uint8_t> normalized);
 
     /// A buffer sized for typical queries and window titles.
     static ScoringBuffer makeBuffer();
