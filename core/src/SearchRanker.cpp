@@ -101,6 +101,7 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
     const CandidateList& candidates = index.candidates();
     std::vector<std::uint8_t> passes(candidates.size());
     candidates.markPassingGates(*prepared, passes);
+    candidates.markPassingTrigramGate(*prepared, passes);
     // With an edit to spend, most candidates that pass the gates need their substring distance:
     // computed for all of them side by side, it costs a fraction of what it costs one by one.
     std::vector<std::int8_t> distances(candidates.size(), substringDistanceUnknown);
@@ -115,8 +116,9 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
         if (candidate == SearchIndex::noCandidate || passes[candidate] == 0) return noMatch;
         double& score = scores[candidate];
         if (score == notScored) {
-            const auto match =
-                FuzzyMatcher::score(candidates[candidate], *prepared, buffer, distances[candidate]);
+            const auto match = FuzzyMatcher::score(candidates[candidate], *prepared, buffer,
+                                                   {.passesTrigramGate = true,
+                                                    .substringDistance = distances[candidate]});
             score = match ? match->score : noMatch;
         }
         return score;

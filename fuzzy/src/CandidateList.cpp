@@ -104,6 +104,15 @@ void CandidateList::markPassingGates(const FuzzyQuery& query,
     }
 }
 
+void CandidateList::markPassingTrigramGate(const FuzzyQuery& query,
+                                           std::span<std::uint8_t> passes) const {
+    if (query.trigrams.empty()) return;
+    const std::size_t count = std::min(size(), passes.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (passes[i] != 0 && !FuzzyMatcher::passesTrigramGate(query, (*this)[i].normalized))
+            passes[i] = 0;
+}
+
 void CandidateList::markSubstringDistances(const FuzzyQuery& query,
                                            std::span<const std::uint8_t> passes,
                                            std::span<std::int8_t> distances,
@@ -117,11 +126,8 @@ void CandidateList::markSubstringDistances(const FuzzyQuery& query,
     texts.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (passes[i] == 0) continue;
-        // The scorer turns these away before any stage: their distance would go unused.
-        const auto normalized = (*this)[i].normalized;
-        if (!FuzzyMatcher::passesTrigramGate(query, normalized)) continue;
         chosen.push_back(static_cast<std::uint32_t>(i));
-        texts.push_back(normalized);
+        texts.push_back((*this)[i].normalized);
     }
     std::vector<std::int8_t> found(chosen.size());
     substringEditDistances(query.lowercased, texts, query.effectiveMaxEditDistance, found, state);

@@ -580,12 +580,12 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
 
 std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
                                                const FuzzyQuery& query, ScoringBuffer& buffer) {
-    return score(prepared, query, buffer, substringDistanceUnknown);
+    return score(prepared, query, buffer, Known{});
 }
 
 std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
                                                const FuzzyQuery& query, ScoringBuffer& buffer,
-                                               std::int8_t knownSubstringDistance) {
+                                               Known known) {
     // The same steps as above, with the candidate's own passes already done.
     const Bytes raw = prepared.raw;
     const Bytes q(query.lowercased);
@@ -609,10 +609,10 @@ std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared
     if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
         return ScoredMatch{1.0, MatchKind::exact};
 
-    if (!passesTrigramGate(query, candidate)) return std::nullopt;
+    if (!known.passesTrigramGate && !passesTrigramGate(query, candidate)) return std::nullopt;
 
     return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer,
-                       knownSubstringDistance);
+                       known.substringDistance);
 }
 
 PreparedForm prepareCandidate(std::span<const std::uint8_t> raw,

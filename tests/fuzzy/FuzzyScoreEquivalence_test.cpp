@@ -393,16 +393,24 @@ TEST(FuzzyScoreEquivalence, PreparedCandidatesScoreAsTheTextsThemselves) {
                     queryText);
             std::vector<std::uint8_t> passes(list.size());
             list.markPassingGates(query, passes);
+            std::vector<std::uint8_t> passesTrigrams = passes;
+            list.markPassingTrigramGate(query, passesTrigrams);
             // The distances computed side by side for the candidates that pass, as a ranking
             // does; the scorer must end where it ends when it computes them itself.
             std::vector<std::int8_t> distances(list.size(), substringDistanceUnknown);
-            list.markSubstringDistances(query, passes, distances, prepared.editDistanceState);
+            list.markSubstringDistances(query, passesTrigrams, distances,
+                                        prepared.editDistanceState);
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 const auto want = FuzzyMatcher::score(texts[i], query, unprepared);
                 const auto got = FuzzyMatcher::score(list[i], query, prepared);
                 const std::string context = "'" + queryText + "' vs '" + texts[i] + "'";
                 ASSERT_EQ(got.has_value(), want.has_value()) << context;
-                const auto withDistance = FuzzyMatcher::score(list[i], query, prepared, distances[i]);
+                const auto withDistance =
+                    passesTrigrams[i] == 0
+                        ? std::nullopt
+                        : FuzzyMatcher::score(list[i], query, prepared,
+                                              {.passesTrigramGate = true,
+                                               .substringDistance = distances[i]});
                 ASSERT_EQ(withDistance.has_value(), want.has_value()) << context;
                 if (withDistance) {
                     ASSERT_EQ(withDistance->score, want->score) << context;

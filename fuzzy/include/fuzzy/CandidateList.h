@@ -42,6 +42,10 @@ public:
     /// such gates, so every candidate passes.
     void markPassingGates(const FuzzyQuery& query, std::span<std::uint8_t> passes) const;
 
+    /// Clears `passes[i]` for every candidate i that fails the scorer's shared-trigram gate
+    /// (`FuzzyMatcher::passesTrigramGate`); a query of fewer than four bytes has none.
+    void markPassingTrigramGate(const FuzzyQuery& query, std::span<std::uint8_t> passes) const;
+
     /// Sets `distances[i]`, for every candidate i that `passes` marks, to its substring distance
     /// to the query within the query's edit budget (see `substringEditDistances`), computed for
     /// all of them side by side; the other entries stay as they are. Does nothing for a query

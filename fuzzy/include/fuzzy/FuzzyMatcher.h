@@ -1,6 +1,7 @@
 // The fuzzy matcher: prepares a typed text once, then scores candidate strings against it.
 #pragma once
 
+#include "fuzzy/EditDistance.h"
 #include "fuzzy/FuzzyQuery.h"
 #include "fuzzy/MatchConfig.h"
 #include "fuzzy/PreparedCandidate.h"
@@ -38,13 +39,20 @@ struct FuzzyMatcher {
     static std::optional<ScoredMatch> score(const PreparedCandidate& candidate,
                                             const FuzzyQuery& query, ScoringBuffer& buffer);
 
-    /// The same with the candidate's substring distance to the query already known: what
-    /// `substringEditDistances` gave for its normalized bytes with the query's edit budget
-    /// (`effectiveMaxEditDistance`), or `substringDistanceUnknown`. The result is the same; only
-    /// the distance is not computed again.
+    /// What a pass over many candidates already established about one of them, so that scoring
+    /// it does not establish it again. The score is the same.
+    struct Known {
+        /// It passed `passesTrigramGate`.
+        bool passesTrigramGate = false;
+        /// What `substringEditDistances` gave for its normalized bytes with the query's edit
+        /// budget (`effectiveMaxEditDistance`), or `substringDistanceUnknown`.
+        std::int8_t substringDistance = substringDistanceUnknown;
+    };
+
+    /// The score of a prepared candidate with what is `known` about it.
     static std::optional<ScoredMatch> score(const PreparedCandidate& candidate,
                                             const FuzzyQuery& query, ScoringBuffer& buffer,
-                                            std::int8_t knownSubstringDistance);
+                                            Known known);
 
     friend bool operator==(const FuzzyMatcher&, const FuzzyMatcher&) = default;
 };
