@@ -56,7 +56,7 @@ std::ptrdiff_t findContiguousByComparison(std::span<const std::uint8_t> q,
         const std::uint8_t* hit = findByte(c, j, lastStart + 1, q[0]);
         if (hit == nullptr) break;
         j = static_cast<std::size_t>(hit - c.data());
-        if (std::memcmp(c.data() + j, q.data(), n) == 0) {
+        if (std::equal(q.begin() + 1, q.end(), c.begin() + static_cast<std::ptrdiff_t>(j) + 1)) {
             if (standsAsWholeWord(c, j, n)) return static_cast<std::ptrdiff_t>(j);
             if (first < 0) first = static_cast<std::ptrdiff_t>(j);
         }

@@ -447,31 +447,23 @@ void scoreAcronym(Call& call) {
     for (std::size_t p = maskPositions; p < m; ++p)
         if (isWordBoundaryFromPrev(c[p - 1], c[p])) ++wordCount;
     if (wordCount < minAcronymInitials || wordCount < n) return;
-
-    std::vector<std::uint8_t>& initials = call.buffer.wordInitials;
-    std::size_t count = 0;
-    auto collect = [&](std::uint8_t b) {
-        if (count == initials.size())
-            initials.resize(std::max<std::size_t>(1, 2 * initials.size()));
-        initials[count++] = b;
-    };
-    for (std::uint64_t bits = s.boundaryMask; bits != 0; bits &= bits - 1)
-        collect(c[static_cast<std::size_t>(std::countr_zero(bits))]);
-    for (std::size_t p = maskPositions; p < m; ++p)
-        if (isWordBoundaryFromPrev(c[p - 1], c[p])) collect(c[p]);
-
-    std::size_t consumed = 0;
-    for (std::size_t k = 0; k < count && consumed < n; ++k)
-        if (initials[k] == call.query[consumed]) ++consumed;
-    if (consumed < n) return;
+    // The score depends only on how many words there are: when it could not win, the initials
+    // need not be read.
     const double score = std::min(
         call.config.acronymWeight * (acronymBase + acronymCoverageWeight * static_cast<double>(n) /
-                                                       static_cast<double>(count)),
+                                                       static_cast<double>(wordCount)),
         1.0);
-    if (score > s.bestScore && score >= call.minScore) {
-        s.bestScore = score;
-        s.bestKind = MatchKind::acronym;
-    }
+    if (!(score > s.bestScore && score >= call.minScore)) return;
+
+    // The query must be a subsequence of the initials, read in order.
+    std::size_t consumed = 0;
+    for (std::uint64_t bits = s.boundaryMask; bits != 0 && consumed < n; bits &= bits - 1)
+        if (c[static_cast<std::size_t>(std::countr_zero(bits))] == call.query[consumed]) ++consumed;
+    for (std::size_t p = maskPositions; p < m && consumed < n; ++p)
+        if (isWordBoundaryFromPrev(c[p - 1], c[p]) && c[p] == call.query[consumed]) ++consumed;
+    if (consumed < n) return;
+    s.bestScore = score;
+    s.bestKind = MatchKind::acronym;
 }
 
 // The stages, once the gates have passed: prefix, substring, subsequence, acronym.
