@@ -116,9 +116,9 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
         if (candidate == SearchIndex::noCandidate || passes[candidate] == 0) return noMatch;
         double& score = scores[candidate];
         if (score == notScored) {
-            const auto match = FuzzyMatcher::score(candidates[candidate], *prepared, buffer,
-                                                   {.passesTrigramGate = true,
-                                                    .substringDistance = distances[candidate]});
+            const auto match = FuzzyMatcher::score(
+                candidates[candidate], *prepared, buffer,
+                {.passesTrigramGate = true, .substringDistance = distances[candidate]});
             score = match ? match->score : noMatch;
         }
         return score;

@@ -61,8 +61,8 @@ int substringDistanceBitParallel(std::span<const std::uint8_t> query,
     int best = distance;
     for (const std::uint8_t byte : candidate) {
         const std::uint64_t matches = masks[byte];
-        // Row i + 1 may take the exchange when query bytes i − 1, i are the candidate bytes j, j − 1
-        // and the diagonal two steps back is one less than the one just before.
+        // Row i + 1 may take the exchange when query bytes i − 1, i are the candidate bytes j, j −
+        // 1 and the diagonal two steps back is one less than the one just before.
         const std::uint64_t exchange = (((~d0) & matches) << 1) & previousMatches;
         d0 = (((matches & vp) + vp) ^ vp) | matches | vn | exchange;
         std::uint64_t hp = vn | ~(d0 | vp);

@@ -158,8 +158,8 @@ constexpr std::array<bool, 128> makeFoldTargets() {
 constexpr std::array<bool, 128> foldTargets = makeFoldTargets();
 
 struct TinyScores {
-    double prefix;      // a match at position 0
-    double penalty;     // of the candidate's length
+    double prefix;  // a match at position 0
+    double penalty; // of the candidate's length
     const EditDistanceConfig& config;
     double minScore;
 
@@ -357,12 +357,12 @@ void scoreSubstring(Call& call) {
         if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
         // Without an occurrence the distance is at least 1: a budget of 0 cannot be met.
         if (s.effectiveMaxEditDistance < 1 || n * m > maxSubstringDistanceCells) return;
-        const auto d = known == substringDistanceUnknown
-                           ? substringEditDistance(call.query, call.candidate,
-                                                   s.effectiveMaxEditDistance,
-                                                   call.buffer.editDistanceState)
-                       : known >= 0 ? std::optional<int>(known)
-                                    : std::nullopt;
+        const auto d =
+            known == substringDistanceUnknown
+                ? substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
+                                        call.buffer.editDistanceState)
+            : known >= 0 ? std::optional<int>(known)
+                         : std::nullopt;
         if (!d) return;
         e = *d;
         if (n < minQueryForLengthMismatch && e > 0 && m != n) return;
@@ -480,9 +480,9 @@ std::optional<ScoredMatch> scoreStages(Bytes q, Bytes candidate, std::uint64_t b
     // its start, an occurrence, a subsequence or among the initials): a candidate that lacks them
     // is out before any stage runs. So is one whose every part is known to be beyond the budget:
     // the two edit-distance stages cannot match it, and the other two need the bytes in order.
-    const bool editsCannotMatch = query.effectiveMaxEditDistance <= 0 ||
-                                  (knownSubstringDistance == substringDistanceOverBudget &&
-                                   !candidate.empty());
+    const bool editsCannotMatch =
+        query.effectiveMaxEditDistance <= 0 ||
+        (knownSubstringDistance == substringDistanceOverBudget && !candidate.empty());
     if (editsCannotMatch && !occursInOrder(q, candidate)) return std::nullopt;
 
     if (!scorePrefix(call)) scoreSubstring(call);

@@ -31,7 +31,8 @@ void EditDistanceState::ensureCapacity(std::size_t queryLength) {
 const std::array<std::uint64_t, 256>&
 EditDistanceState::positionMasksFor(std::span<const std::uint8_t> query) {
     const std::size_t n = std::min(query.size(), maskedQuery_.size());
-    if (n == maskedQueryLength_ && std::equal(query.begin(), query.begin() + n, maskedQuery_.begin()))
+    if (n == maskedQueryLength_ &&
+        std::equal(query.begin(), query.begin() + n, maskedQuery_.begin()))
         return positionMasks_;
     // Only the entries of the previous query's bytes are set: clearing those is enough.
     for (std::size_t i = 0; i < maskedQueryLength_; ++i)

@@ -119,7 +119,8 @@ TEST(EditDistance, WordLengthQueriesOverAllByteValues) {
     const auto text = [&](std::size_t bytes, bool mixed) {
         std::string out;
         while (out.size() < bytes)
-            out += mixed ? pieces[piece(random)] : std::string(1, static_cast<char>(anyByte(random)));
+            out +=
+                mixed ? pieces[piece(random)] : std::string(1, static_cast<char>(anyByte(random)));
         out.resize(bytes);
         return out;
     };
@@ -127,11 +128,18 @@ TEST(EditDistance, WordLengthQueriesOverAllByteValues) {
     const auto nearCopy = [&](const std::string& q) {
         std::string c = q;
         for (int e = edits(random); e > 0 && !c.empty(); --e) {
-            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, c.size() - 1)(random);
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, c.size() - 1)(random);
             switch (e % 4) {
-            case 0: c.erase(at, 1); break;
-            case 1: c.insert(at, 1, static_cast<char>(anyByte(random))); break;
-            case 2: c[at] = static_cast<char>(anyByte(random)); break;
+            case 0:
+                c.erase(at, 1);
+                break;
+            case 1:
+                c.insert(at, 1, static_cast<char>(anyByte(random)));
+                break;
+            case 2:
+                c[at] = static_cast<char>(anyByte(random));
+                break;
             default:
                 if (at + 1 < c.size()) std::swap(c[at], c[at + 1]);
             }
@@ -174,7 +182,8 @@ TEST(EditDistance, BatchedSubstringDistancesMatchOneByOne) {
         for (std::string& text : texts) {
             // Mostly near the query's length, now and then empty or far longer; a third hold a
             // piece of the query.
-            const std::size_t length = random() % 7 == 0 ? random() % 3 : n + random() % (3 * n + 90);
+            const std::size_t length =
+                random() % 7 == 0 ? random() % 3 : n + random() % (3 * n + 90);
             const std::size_t pieceAt = random() % 3 == 0 ? random() % (length + 1) : length + 1;
             for (std::size_t i = 0; i <= length; ++i) {
                 if (i == pieceAt) text.append(q, 0, n - random() % n);

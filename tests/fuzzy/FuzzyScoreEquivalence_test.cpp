@@ -71,9 +71,9 @@ std::optional<ScoredMatch> referenceOneByteScore(Bytes raw, std::uint8_t q,
         i += width;
     }
     if (first < 0) return std::nullopt;
-    return accept(std::min(std::min(firstBonus(static_cast<std::size_t>(first)) + 1.0, 1.0) - penalty,
-                           1.0),
-                  MatchKind::substring);
+    return accept(
+        std::min(std::min(firstBonus(static_cast<std::size_t>(first)) + 1.0, 1.0) - penalty, 1.0),
+        MatchKind::substring);
 }
 
 // Every step in order, nothing skipped.
@@ -303,14 +303,35 @@ TEST(FuzzyScoreEquivalence, AgreesWithTheUnshortenedSteps) {
 // very end and stray bytes, for every query byte.
 TEST(FuzzyScoreEquivalence, OneByteQueriesAgreeWithReadingCharacterByCharacter) {
     std::mt19937 random(99);
-    static const std::vector<std::string> pieces = {
-        "a",  "s",  "S",  "e",        "E",        "x",        " ",        "-",
-        "_",  "1",  "`",  "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "\xC3\x97", "\xC3\x80",
-        "\xC3", "\xCE", "\xD0", "\xCE\xA3", "\xD0\x81", "\xE2\x80\x94", "\x80", "\xC3s",
-        "\xCEs", "\xC3\xC3s", std::string(1, '\0')};
-    const std::vector<std::string> queries = {"a", "s",      "e",      "x",      "-", "1",
-                                              "_", "`",      "\x80",   "\xA9",   "\xC3",
-                                              std::string(1, '\0')};
+    static const std::vector<std::string> pieces = {"a",
+                                                    "s",
+                                                    "S",
+                                                    "e",
+                                                    "E",
+                                                    "x",
+                                                    " ",
+                                                    "-",
+                                                    "_",
+                                                    "1",
+                                                    "`",
+                                                    "\xC3\xA9",
+                                                    "\xC3\x89",
+                                                    "\xC3\x9F",
+                                                    "\xC3\x97",
+                                                    "\xC3\x80",
+                                                    "\xC3",
+                                                    "\xCE",
+                                                    "\xD0",
+                                                    "\xCE\xA3",
+                                                    "\xD0\x81",
+                                                    "\xE2\x80\x94",
+                                                    "\x80",
+                                                    "\xC3s",
+                                                    "\xCEs",
+                                                    "\xC3\xC3s",
+                                                    std::string(1, '\0')};
+    const std::vector<std::string> queries = {
+        "a", "s", "e", "x", "-", "1", "_", "`", "\x80", "\xA9", "\xC3", std::string(1, '\0')};
     ScoringBuffer buffer = FuzzyMatcher::makeBuffer();
     const FuzzyMatcher matcher{testing::switcherConfig(false, 1)};
     int matched = 0;
@@ -324,8 +345,8 @@ TEST(FuzzyScoreEquivalence, OneByteQueriesAgreeWithReadingCharacterByCharacter) 
             const FuzzyQuery query = matcher.prepare(typed);
             ASSERT_EQ(query.lowercased.size(), 1u) << typed;
             const auto want =
-                referenceOneByteScore(asBytes(text), query.lowercased[0], query.config.editDistance(),
-                                      query.config.minScore);
+                referenceOneByteScore(asBytes(text), query.lowercased[0],
+                                      query.config.editDistance(), query.config.minScore);
             const auto got = FuzzyMatcher::score(text, query, buffer);
             const std::string context = "'" + typed + "' vs '" + text + "'";
             ASSERT_EQ(got.has_value(), want.has_value()) << context;
@@ -408,9 +429,9 @@ TEST(FuzzyScoreEquivalence, PreparedCandidatesScoreAsTheTextsThemselves) {
                 const auto withDistance =
                     passesTrigrams[i] == 0
                         ? std::nullopt
-                        : FuzzyMatcher::score(list[i], query, prepared,
-                                              {.passesTrigramGate = true,
-                                               .substringDistance = distances[i]});
+                        : FuzzyMatcher::score(
+                              list[i], query, prepared,
+                              {.passesTrigramGate = true, .substringDistance = distances[i]});
                 ASSERT_EQ(withDistance.has_value(), want.has_value()) << context;
                 if (withDistance) {
                     ASSERT_EQ(withDistance->score, want->score) << context;

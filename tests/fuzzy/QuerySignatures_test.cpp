@@ -135,7 +135,8 @@ TEST(Trigrams, EarlyAnswerAgreesWithTheCount) {
         std::vector<std::uint32_t> keys = computeTrigrams(asBytes(queryText)).keys();
         if (round % 3 == 0) keys.push_back(trigramHash('a', ' ', 'b'));
         const TrigramSet set(keys);
-        const auto count = static_cast<std::ptrdiff_t>(countSharedTrigrams(asBytes(candidate), set));
+        const auto count =
+            static_cast<std::ptrdiff_t>(countSharedTrigrams(asBytes(candidate), set));
         for (std::ptrdiff_t needed = -1; needed <= 6; ++needed)
             ASSERT_EQ(hasSharedTrigrams(asBytes(candidate), set, needed),
                       count >= needed || needed <= 0)

@@ -26,9 +26,9 @@ inline std::size_t findFirstOf(std::span<const std::uint8_t> bytes, std::size_t 
     const __m128i wantC = _mm_set1_epi8(static_cast<char>(c));
     for (; from + block <= size; from += block) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        const __m128i found = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, wantA), _mm_cmpeq_epi8(chunk, wantB)),
-            _mm_cmpeq_epi8(chunk, wantC));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, wantA), _mm_cmpeq_epi8(chunk, wantB)),
+                         _mm_cmpeq_epi8(chunk, wantC));
         if (const auto bits = static_cast<unsigned>(_mm_movemask_epi8(found)); bits != 0)
             return from + static_cast<std::size_t>(std::countr_zero(bits));
     }
