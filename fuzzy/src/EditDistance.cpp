@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -78,77 +79,102 @@ int substringDistanceBitParallel(std::span<const std::uint8_t> query,
     return best;
 }
 
-// Eight 16-bit lanes: one column of a query of up to 16 bytes for each of 8 candidates. Written
-// with the compiler's vector extensions, which become SSE2 instructions on x86-64 (NEON on ARM)
-// or plain scalar code where there is no such unit.
-constexpr std::size_t laneCount = 8;
-using Lanes = std::uint16_t __attribute__((vector_size(laneCount * sizeof(std::uint16_t))));
-// Distances (0 to 16) as signed lanes: SSE2 compares those in one instruction.
-using SignedLanes = std::int16_t __attribute__((vector_size(laneCount * sizeof(std::int16_t))));
+// Lanes of one SIMD register (16 bytes): each holds one column of the query for one candidate, in
+// 8-bit lanes (16 candidates) for queries of up to 8 bytes, in 16-bit lanes (8 candidates) up to
+// 16 bytes. Written with the compiler's vector extensions, which become SSE2 instructions on x86-64
+// (NEON on ARM) or plain scalar code where there is no such unit.
+constexpr std::size_t registerBytes = 16;
+// Distances (0 to 16) live in signed lanes: SSE2 compares those in one instruction.
+template <typename Element>
+struct LaneTypes;
+template <>
+struct LaneTypes<std::uint8_t> {
+    static constexpr std::size_t count = registerBytes;
+    using Lanes = std::uint8_t __attribute__((vector_size(registerBytes)));
+    using Signed = std::int8_t __attribute__((vector_size(registerBytes)));
+};
+template <>
+struct LaneTypes<std::uint16_t> {
+    static constexpr std::size_t count = registerBytes / 2;
+    using Lanes = std::uint16_t __attribute__((vector_size(registerBytes)));
+    using Signed = std::int16_t __attribute__((vector_size(registerBytes)));
+};
 
 // Two sets of lanes advance together: each step of one waits on the step before, so a second,
 // independent chain keeps the processor busy meanwhile.
 constexpr std::size_t chains = 2;
-constexpr std::size_t groupSize = chains * laneCount;
 
 // The bit-parallel column above, lane by lane.
+template <typename Element>
 struct LaneColumns {
+    using Lanes = typename LaneTypes<Element>::Lanes;
+    using Signed = typename LaneTypes<Element>::Signed;
+
     Lanes vp = ~Lanes{};
     Lanes vn{};
     Lanes d0{};
     Lanes previousMatches{};
-    SignedLanes distance{};
-    SignedLanes best{};
+    Signed distance{};
+    Signed best{};
 
-    [[gnu::always_inline]] void step(Lanes matches, int shift) {
-        const Lanes exchange = ((~d0 & matches) << 1) & previousMatches;
+    // `lastRow` holds the bottom row's bit in every lane. Shifts by one are written as additions,
+    // which SSE2 has for every lane width.
+    [[gnu::always_inline]] void step(Lanes matches, Lanes lastRow) {
+        const Lanes notD0AndMatches = ~d0 & matches;
+        const Lanes exchange = (notD0AndMatches + notD0AndMatches) & previousMatches;
         d0 = (((matches & vp) + vp) ^ vp) | matches | vn | exchange;
         Lanes hp = vn | ~(d0 | vp);
         Lanes hn = d0 & vp;
-        distance += reinterpret_cast<SignedLanes>((hp >> shift) & 1);
-        distance -= reinterpret_cast<SignedLanes>((hn >> shift) & 1);
-        const SignedLanes lower = distance < best;
+        // A comparison gives −1 where true: subtracting it adds one.
+        distance -= reinterpret_cast<Signed>((hp & lastRow) == lastRow);
+        distance += reinterpret_cast<Signed>((hn & lastRow) == lastRow);
+        const Signed lower = distance < best;
         best = (distance & lower) | (best & ~lower);
-        hp <<= 1;
-        hn <<= 1;
+        hp += hp;
+        hn += hn;
         vp = hn | ~(d0 | hp);
         vn = hp & d0;
         previousMatches = matches;
     }
 };
 
-// One group of up to 16 candidates (`members` index `candidates`). Each lane's masks run to the
-// group's longest candidate; past its own end a lane reads empty masks, which never lower the
-// bottom row (a column that matches nothing only adds), so its minimum stays its own.
+// One group of up to `chains` × lanes candidates (`members` index `candidates`). Each lane's masks
+// run to the group's longest candidate; past its own end a lane reads empty masks, which never
+// lower the bottom row (a column that matches nothing only adds), so its minimum stays its own.
+template <typename Element>
 void substringDistancesOfGroup(std::size_t queryLength,
                                std::span<const std::span<const std::uint8_t>> candidates,
                                std::span<const std::uint32_t> members,
-                               const std::array<std::uint16_t, 256>& masks, int budget,
-                               std::span<std::int8_t> out, std::vector<std::uint16_t>& laneMasks) {
+                               const std::array<Element, 256>& masks, int budget,
+                               std::span<std::int8_t> out, std::vector<std::uint16_t>& scratch) {
+    using Lanes = typename LaneTypes<Element>::Lanes;
+    constexpr std::size_t laneCount = LaneTypes<Element>::count;
+    constexpr std::size_t groupSize = chains * laneCount;
     std::size_t columns = 0;
     for (const std::uint32_t member : members)
         columns = std::max(columns, candidates[member].size());
-    laneMasks.assign(columns * groupSize, 0);
+    scratch.assign((columns * groupSize * sizeof(Element) + 1) / sizeof(std::uint16_t), 0);
+    auto* const laneMasks = reinterpret_cast<Element*>(scratch.data());
     for (std::size_t lane = 0; lane < members.size(); ++lane) {
-        std::uint16_t* column = laneMasks.data() + lane;
+        Element* column = laneMasks + lane;
         for (const std::uint8_t byte : candidates[members[lane]]) {
             *column = masks[byte];
             column += groupSize;
         }
     }
 
-    const auto shift = static_cast<int>(queryLength - 1);
-    std::array<LaneColumns, chains> lanes;
-    for (LaneColumns& chain : lanes) {
-        chain.distance += static_cast<std::int16_t>(queryLength);
+    const Lanes lastRow = Lanes{} + static_cast<Element>(1u << (queryLength - 1));
+    std::array<LaneColumns<Element>, chains> lanes;
+    for (LaneColumns<Element>& chain : lanes) {
+        chain.distance += static_cast<std::make_signed_t<Element>>(queryLength);
         chain.best = chain.distance;
     }
-    const std::uint16_t* column = laneMasks.data();
+    const Element* column = laneMasks;
     for (std::size_t j = 0; j < columns; ++j, column += groupSize) {
         for (std::size_t c = 0; c < chains; ++c) {
             Lanes matches;
             std::memcpy(&matches, column + c * laneCount, sizeof matches);
-            lanes[c].step(matches, shift);
+            lanes[c].step(matches, lastRow);
         }
     }
     for (std::size_t lane = 0; lane < members.size(); ++lane) {
@@ -159,27 +185,20 @@ void substringDistancesOfGroup(std::size_t queryLength,
     }
 }
 
-} // namespace
-
-void substringEditDistances(std::span<const std::uint8_t> query,
-                            std::span<const std::span<const std::uint8_t>> candidates,
-                            int maxEditDistance, std::span<std::int8_t> out,
-                            EditDistanceState& state) {
-    const std::size_t n = query.size();
-    if (n < 1 || n > maxBatchedSubstringQuery) return;
-    const std::size_t count = std::min(candidates.size(), out.size());
-    if (maxEditDistance < 0) {
-        std::fill_n(out.begin(), count, substringDistanceOverBudget);
-        return;
-    }
-    const int budget = std::min(maxEditDistance, static_cast<int>(n));
-    std::array<std::uint16_t, 256> masks;
+// Every candidate in groups of like lengths, with lanes of `Element`.
+template <typename Element>
+void substringDistancesInGroups(std::span<const std::uint8_t> query,
+                                std::span<const std::span<const std::uint8_t>> candidates,
+                                int budget, std::span<std::int8_t> out, EditDistanceState& state) {
+    constexpr std::size_t groupSize = chains * LaneTypes<Element>::count;
+    std::array<Element, 256> masks;
     const auto& wideMasks = state.positionMasksFor(query);
     for (std::size_t b = 0; b < masks.size(); ++b)
-        masks[b] = static_cast<std::uint16_t>(wideMasks[b]);
+        masks[b] = static_cast<Element>(wideMasks[b]);
 
     // A group runs as long as its longest member: candidates of like lengths go together
     // (a counting sort by length, in steps of four bytes).
+    const std::size_t count = std::min(candidates.size(), out.size());
     constexpr std::size_t buckets = 64;
     const auto bucketOf = [&](std::size_t i) {
         return std::min(candidates[i].size() / 4, buckets - 1);
@@ -196,9 +215,30 @@ void substringEditDistances(std::span<const std::uint8_t> query,
 
     for (std::size_t start = 0; start < count; start += groupSize) {
         const std::size_t size = std::min(groupSize, count - start);
-        substringDistancesOfGroup(n, candidates, std::span(order).subspan(start, size), masks,
-                                  budget, out, state.laneMasks);
+        substringDistancesOfGroup<Element>(query.size(), candidates,
+                                           std::span(order).subspan(start, size), masks, budget,
+                                           out, state.laneMasks);
     }
+}
+
+} // namespace
+
+void substringEditDistances(std::span<const std::uint8_t> query,
+                            std::span<const std::span<const std::uint8_t>> candidates,
+                            int maxEditDistance, std::span<std::int8_t> out,
+                            EditDistanceState& state) {
+    const std::size_t n = query.size();
+    if (n < 1 || n > maxBatchedSubstringQuery) return;
+    if (maxEditDistance < 0) {
+        std::fill_n(out.begin(), std::min(candidates.size(), out.size()),
+                    substringDistanceOverBudget);
+        return;
+    }
+    const int budget = std::min(maxEditDistance, static_cast<int>(n));
+    if (n <= 8)
+        substringDistancesInGroups<std::uint8_t>(query, candidates, budget, out, state);
+    else
+        substringDistancesInGroups<std::uint16_t>(query, candidates, budget, out, state);
 }
 
 std::optional<int> prefixEditDistance(std::span<const std::uint8_t> query,
