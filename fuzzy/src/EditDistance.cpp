@@ -16,6 +16,8 @@
 // budget and the text. It computes the same table, so its answers are the same.
 #include "fuzzy/EditDistance.h"
 
+#include "fuzzy/ByteScan.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -249,8 +251,7 @@ std::optional<int> prefixEditDistance(std::span<const std::uint8_t> query,
     if (maxEditDistance < 0) return std::nullopt;
     // Without a budget only the query itself, as the candidate's start, is within it.
     if (maxEditDistance == 0) {
-        if (candidate.size() >= n && std::equal(query.begin(), query.end(), candidate.begin()))
-            return 0;
+        if (candidate.size() >= n && sameBytes(query.data(), candidate.data(), n)) return 0;
         return std::nullopt;
     }
     state.ensureCapacity(n);

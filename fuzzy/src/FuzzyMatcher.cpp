@@ -403,9 +403,10 @@ bool occursInOrder(Bytes query, Bytes candidate) {
     const std::uint8_t* const end = at + candidate.size();
     for (const std::uint8_t b : query) {
         if (at == end) return false;
-        const void* found = std::memchr(at, b, static_cast<std::size_t>(end - at));
-        if (found == nullptr) return false;
-        at = static_cast<const std::uint8_t*>(found) + 1;
+        const auto rest = static_cast<std::size_t>(end - at);
+        const std::size_t found = findFirstOf({at, rest}, 0, b, b, b);
+        if (found == rest) return false;
+        at += found + 1;
     }
     return true;
 }
@@ -561,7 +562,7 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
     const std::size_t m = lowercaseUTF8(raw, buffer.candidateStorage.bytes, classes.isASCII);
     const Bytes candidate = Bytes(buffer.candidateStorage.bytes).first(m);
 
-    if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
+    if (m == n && sameBytes(candidate.data(), q.data(), n))
         return ScoredMatch{1.0, MatchKind::exact};
 
     if (!passesTrigramGate(query, candidate)) return std::nullopt;
@@ -598,7 +599,7 @@ std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared
     const Bytes candidate = prepared.normalized;
     const std::size_t m = candidate.size();
 
-    if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
+    if (m == n && sameBytes(candidate.data(), q.data(), n))
         return ScoredMatch{1.0, MatchKind::exact};
 
     if (!known.passesTrigramGate && !passesTrigramGate(query, candidate)) return std::nullopt;

@@ -1,5 +1,5 @@
 // Finding the first of a few byte values in a text, sixteen bytes per step where the processor
-// has SSE2 (every x86-64 does) and one at a time elsewhere.
+// has SSE2 (every x86-64 does) and one at a time elsewhere; comparing a few bytes.
 #pragma once
 
 #include <bit>
@@ -38,6 +38,14 @@ inline std::size_t findFirstOf(std::span<const std::uint8_t> bytes, std::size_t 
         if (byte == a || byte == b || byte == c) return from;
     }
     return size;
+}
+
+/// Whether the n bytes at `a` and `b` are equal. A plain loop: the texts compared here are a few
+/// bytes long, where a library call costs more than the comparison.
+inline bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 } // namespace trevlin
