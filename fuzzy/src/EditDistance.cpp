@@ -165,12 +165,16 @@ void substringDistancesOfGroup(std::size_t queryLength,
         }
     }
 
-    const Lanes lastRow = Lanes{} + static_cast<Element>(1u << (queryLength - 1));
+    // Every lane of the bottom row's bit, and of the bottom cell of column 0 (the query length).
+    Lanes lastRow{};
     std::array<LaneColumns<Element>, chains> lanes;
-    for (LaneColumns<Element>& chain : lanes) {
-        chain.distance += static_cast<std::make_signed_t<Element>>(queryLength);
-        chain.best = chain.distance;
+    for (std::size_t lane = 0; lane < laneCount; ++lane) {
+        lastRow[lane] = static_cast<Element>(1u << (queryLength - 1));
+        for (LaneColumns<Element>& chain : lanes)
+            chain.distance[lane] = static_cast<std::make_signed_t<Element>>(queryLength);
     }
+    for (LaneColumns<Element>& chain : lanes)
+        chain.best = chain.distance;
     const Element* column = laneMasks;
     for (std::size_t j = 0; j < columns; ++j, column += groupSize) {
         for (std::size_t c = 0; c < chains; ++c) {
