@@ -1,6 +1,7 @@
 // Ranking of switcher items by fuzzy score over app name and window title.
 #include "trevlin/SearchRanker.h"
 
+#include "fuzzy/EditDistance.h"
 #include "fuzzy/FuzzyMatcher.h"
 #include "trevlin/MatcherConfig.h"
 #include "trevlin/TextServices.h"
@@ -100,6 +101,11 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
     const CandidateList& candidates = index.candidates();
     std::vector<std::uint8_t> passes(candidates.size());
     candidates.markPassingGates(*prepared, passes);
+    candidates.markPassingTrigramGate(*prepared, passes);
+    // With an edit to spend, most candidates that pass the gates need their substring distance:
+    // computed for all of them side by side, it costs a fraction of what it costs one by one.
+    std::vector<std::int8_t> distances(candidates.size(), substringDistanceUnknown);
+    candidates.markSubstringDistances(*prepared, passes, distances, buffer.editDistanceState);
 
     // Scores are at least the matcher's threshold (0.3), so negative values can mark "no match"
     // and "not scored yet" (a candidate shared by several items is scored once).
@@ -110,7 +116,9 @@ std::vector<Ranked> ranking(const SearchIndex& index, std::string_view query, bo
         if (candidate == SearchIndex::noCandidate || passes[candidate] == 0) return noMatch;
         double& score = scores[candidate];
         if (score == notScored) {
-            const auto match = FuzzyMatcher::score(candidates[candidate], *prepared, buffer);
+            const auto match = FuzzyMatcher::score(
+                candidates[candidate], *prepared, buffer,
+                {.passesTrigramGate = true, .substringDistance = distances[candidate]});
             score = match ? match->score : noMatch;
         }
         return score;

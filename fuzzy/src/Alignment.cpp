@@ -1,6 +1,7 @@
 // Placement of the query bytes inside a candidate and the bonus it earns.
 #include "fuzzy/Alignment.h"
 
+#include "fuzzy/ByteScan.h"
 #include "fuzzy/WordBoundary.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ constexpr std::size_t stackAlignmentRows = 128;
 const std::uint8_t* findByte(std::span<const std::uint8_t> c, std::size_t from, std::size_t to,
                              std::uint8_t b) {
     if (from >= to) return nullptr;
-    return static_cast<const std::uint8_t*>(std::memchr(c.data() + from, b, to - from));
+    const std::size_t at = findFirstOf(c.first(to), from, b, b, b);
+    return at < to ? c.data() + at : nullptr;
 }
 
 bool standsAsWholeWord(std::span<const std::uint8_t> c, std::size_t start, std::size_t n) {
@@ -56,7 +58,7 @@ std::ptrdiff_t findContiguousByComparison(std::span<const std::uint8_t> q,
         const std::uint8_t* hit = findByte(c, j, lastStart + 1, q[0]);
         if (hit == nullptr) break;
         j = static_cast<std::size_t>(hit - c.data());
-        if (std::memcmp(c.data() + j, q.data(), n) == 0) {
+        if (sameBytes(q.data() + 1, c.data() + j + 1, n - 1)) {
             if (standsAsWholeWord(c, j, n)) return static_cast<std::ptrdiff_t>(j);
             if (first < 0) first = static_cast<std::ptrdiff_t>(j);
         }

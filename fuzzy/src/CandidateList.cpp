@@ -2,6 +2,8 @@
 #include "fuzzy/CandidateList.h"
 
 #include "fuzzy/CharBitmask.h"
+#include "fuzzy/EditDistance.h"
+#include "fuzzy/FuzzyMatcher.h"
 #include "fuzzy/TextNormalization.h"
 
 #include <algorithm>
@@ -100,6 +102,37 @@ void CandidateList::markPassingGates(const FuzzyQuery& query,
         markGates<2>(masks, lengths, query.charBitmask, minLength, query.bitmaskTolerance, passes);
         break;
     }
+}
+
+void CandidateList::markPassingTrigramGate(const FuzzyQuery& query,
+                                           std::span<std::uint8_t> passes) const {
+    if (query.trigrams.empty()) return;
+    const std::size_t count = std::min(size(), passes.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (passes[i] != 0 && !FuzzyMatcher::passesTrigramGate(query, (*this)[i].normalized))
+            passes[i] = 0;
+}
+
+void CandidateList::markSubstringDistances(const FuzzyQuery& query,
+                                           std::span<const std::uint8_t> passes,
+                                           std::span<std::int8_t> distances,
+                                           EditDistanceState& state) const {
+    const std::size_t n = query.lowercased.size();
+    if (query.effectiveMaxEditDistance < 1 || n < 1 || n > maxBatchedSubstringQuery) return;
+    const std::size_t count = std::min({size(), passes.size(), distances.size()});
+    std::vector<std::uint32_t> chosen;
+    std::vector<std::span<const std::uint8_t>> texts;
+    chosen.reserve(count);
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (passes[i] == 0) continue;
+        chosen.push_back(static_cast<std::uint32_t>(i));
+        texts.push_back((*this)[i].normalized);
+    }
+    std::vector<std::int8_t> found(chosen.size());
+    substringEditDistances(query.lowercased, texts, query.effectiveMaxEditDistance, found, state);
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        distances[chosen[i]] = found[i];
 }
 
 std::size_t CandidateList::memoryBytes() const {

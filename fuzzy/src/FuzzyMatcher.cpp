@@ -30,6 +30,7 @@
 #include "fuzzy/FuzzyMatcher.h"
 
 #include "fuzzy/Alignment.h"
+#include "fuzzy/ByteScan.h"
 #include "fuzzy/CharBitmask.h"
 #include "fuzzy/EditDistance.h"
 #include "fuzzy/PreparedCandidate.h"
@@ -38,6 +39,7 @@
 #include "fuzzy/WordBoundary.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -95,6 +97,8 @@ struct Call {
     double minScore;
     ScoringBuffer& buffer;
     ScoringState state;
+    // The substring distance when a batch computed it beforehand (substringDistanceUnknown if not).
+    std::int8_t knownSubstringDistance = substringDistanceUnknown;
 
     std::size_t n() const { return query.size(); }
     std::size_t m() const { return candidate.size(); }
@@ -121,6 +125,95 @@ std::optional<ScoredMatch> accept(double score, MatchKind kind, double minScore)
 
 // One-byte queries: a single scan of the raw bytes, no normalization and no tables. The first
 // match at a word start wins outright; otherwise the first match anywhere.
+//
+// The scan steps over characters as the normalizer reads them: an accented Latin letter (a C3
+// pair) is compared by the ASCII letter it folds to, Greek and Cyrillic letters (CE–D1 pairs)
+// never equal an ASCII byte and are stepped over, and every other byte is compared lowercased.
+// For an ASCII query the bytes that can match are found sixteen at a time (the query byte, its
+// capital, and C3 when an accented letter folds to it); a byte found there counts only where the
+// step-by-step reading would stand on it (see `standsOnCharacterStart`).
+constexpr bool isTwoByteLead(std::uint8_t b) {
+    return b == 0xC3 || (b >= 0xCE && b <= 0xD1);
+}
+
+// Whether reading character by character from the start stands on `position`. Only two-byte
+// leads move the reading by two, so it stands there unless the run of leads just before is odd:
+// the first lead of a run is always read (what precedes it moves by one), and each lead read
+// skips the next byte.
+bool standsOnCharacterStart(Bytes raw, std::size_t position) {
+    std::size_t leads = 0;
+    while (leads < position && isTwoByteLead(raw[position - 1 - leads]))
+        ++leads;
+    return leads % 2 == 0;
+}
+
+// The ASCII letters an accented Latin letter (a C3 pair) can fold to.
+constexpr std::array<bool, 128> makeFoldTargets() {
+    std::array<bool, 128> targets{};
+    for (int second = 0; second < 256; ++second)
+        if (const std::uint8_t folded = foldLatin1(static_cast<std::uint8_t>(second)))
+            targets[folded] = true;
+    return targets;
+}
+constexpr std::array<bool, 128> foldTargets = makeFoldTargets();
+
+struct TinyScores {
+    double prefix;  // a match at position 0
+    double penalty; // of the candidate's length
+    const EditDistanceConfig& config;
+    double minScore;
+
+    std::optional<ScoredMatch> atWordStart(Bytes raw, std::size_t i, std::size_t width) const {
+        double score =
+            std::min(config.wordBoundaryBonus + firstMatchBonusAt(i, config) + 1.0, 1.0) - penalty;
+        const std::size_t after = i + width;
+        if (after >= raw.size() || !isASCIILetterOrDigit(raw[after]))
+            score += std::min(wholeWordLengthRefund * penalty, maxLengthRefund);
+        return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+    }
+    std::optional<ScoredMatch> inside(std::ptrdiff_t first) const {
+        if (first < 0) return std::nullopt;
+        const double score =
+            std::min(firstMatchBonusAt(static_cast<std::size_t>(first), config) + 1.0, 1.0) -
+            penalty;
+        return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+    }
+};
+
+// The character-by-character reading, for queries that are not ASCII (a stray byte of an
+// ill-formed text).
+std::optional<ScoredMatch> scoreTinyQuery1ByStepping(Bytes raw, std::uint8_t q,
+                                                     const TinyScores& scores) {
+    const std::size_t length = raw.size();
+    std::ptrdiff_t fallback = -1;
+    std::size_t i = 0;
+    while (i < length) {
+        const std::uint8_t b = raw[i];
+        if (b >= 0xCE && b <= 0xD1) {
+            i += 2;
+            continue;
+        }
+        std::size_t width = 1;
+        bool matched = false;
+        if (b == 0xC3) {
+            if (i + 1 >= length) break;
+            const std::uint8_t folded = foldLatin1(raw[i + 1]);
+            matched = folded != 0 && folded == q;
+            width = 2;
+        } else {
+            matched = lowercaseASCII(b) == q;
+        }
+        if (matched) {
+            if (i == 0) return accept(scores.prefix, MatchKind::prefix, scores.minScore);
+            if (isWordBoundaryFromPrev(raw[i - 1], raw[i]))
+                return scores.atWordStart(raw, i, width);
+            if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
+        }
+        i += width;
+    }
+    return scores.inside(fallback);
+}
+
 std::optional<ScoredMatch> scoreTinyQuery1(Bytes raw, std::uint8_t q,
                                            const EditDistanceConfig& config, double minScore) {
     const std::size_t length = raw.size();
@@ -136,49 +229,31 @@ std::optional<ScoredMatch> scoreTinyQuery1(Bytes raw, std::uint8_t q,
     if (length < 1) return std::nullopt;
 
     const double penalty = config.lengthPenalty * static_cast<double>(length - 1);
+    const TinyScores scores{
+        std::min(std::min(config.wordBoundaryBonus + config.firstMatchBonus + 1.0, 1.0) - penalty +
+                     std::min(prefixLengthRefund * penalty, maxLengthRefund),
+                 1.0),
+        penalty, config, minScore};
+    if (q >= 0x80) return scoreTinyQuery1ByStepping(raw, q, scores);
+
+    const std::uint8_t capital = isASCIILower(q) ? static_cast<std::uint8_t>(q - 0x20) : q;
+    const std::uint8_t accented = foldTargets[q] ? std::uint8_t{0xC3} : q;
     std::ptrdiff_t fallback = -1;
-    std::size_t i = 0;
-    while (i < length) {
-        const std::uint8_t b = raw[i];
-        if (b >= 0xCE && b <= 0xD1) { // Greek and Cyrillic letters never equal an ASCII byte
-            i += 2;
-            continue;
-        }
+    for (std::size_t i = findFirstOf(raw, 0, q, capital, accented); i < length;
+         i = findFirstOf(raw, i + 1, q, capital, accented)) {
         std::size_t width = 1;
-        bool matched = false;
-        if (b == 0xC3) {
+        if (raw[i] == 0xC3) {
             if (i + 1 >= length) break;
             const std::uint8_t folded = foldLatin1(raw[i + 1]);
-            matched = folded != 0 && folded == q;
+            if (folded != q) continue; // q is a letter here, never the 0 of "no fold"
             width = 2;
-        } else {
-            matched = lowercaseASCII(b) == q;
         }
-        if (matched) {
-            if (i == 0) {
-                double score =
-                    std::min(config.wordBoundaryBonus + config.firstMatchBonus + 1.0, 1.0) -
-                    penalty + std::min(prefixLengthRefund * penalty, maxLengthRefund);
-                return accept(std::min(score, 1.0), MatchKind::prefix, minScore);
-            }
-            if (isWordBoundaryFromPrev(raw[i - 1], raw[i])) {
-                double score =
-                    std::min(config.wordBoundaryBonus + firstMatchBonusAt(i, config) + 1.0, 1.0) -
-                    penalty;
-                const std::size_t after = i + width;
-                if (after >= length || !isASCIILetterOrDigit(raw[after]))
-                    score += std::min(wholeWordLengthRefund * penalty, maxLengthRefund);
-                return accept(std::min(score, 1.0), MatchKind::substring, minScore);
-            }
-            if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
-        }
-        i += width;
+        if (!standsOnCharacterStart(raw, i)) continue;
+        if (i == 0) return accept(scores.prefix, MatchKind::prefix, minScore);
+        if (isWordBoundaryFromPrev(raw[i - 1], raw[i])) return scores.atWordStart(raw, i, width);
+        if (fallback < 0) fallback = static_cast<std::ptrdiff_t>(i);
     }
-    if (fallback < 0) return std::nullopt;
-    const double score =
-        std::min(firstMatchBonusAt(static_cast<std::size_t>(fallback), config) + 1.0, 1.0) -
-        penalty;
-    return accept(std::min(score, 1.0), MatchKind::substring, minScore);
+    return scores.inside(fallback);
 }
 
 // Computes the alignment once; later stages reuse it.
@@ -228,6 +303,9 @@ double ceilingAfterLength(const Call& call, double ceiling, double refundShare) 
 // Returns whether the candidate starts with the query exactly.
 bool scorePrefix(Call& call) {
     ScoringState& s = call.state;
+    // The leading parts of a candidate are among its parts: when none of them is within budget,
+    // no prefix is either.
+    if (call.knownSubstringDistance == substringDistanceOverBudget && call.m() > 0) return false;
     const auto d = prefixEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
                                       call.buffer.editDistanceState);
     if (!d) return false;
@@ -264,8 +342,14 @@ bool scorePrefix(Call& call) {
 void scoreSubstring(Call& call) {
     ScoringState& s = call.state;
     const std::size_t n = call.n(), m = call.m();
-    const std::ptrdiff_t k = findContiguousSubstring(call.query, call.candidate,
-                                                     std::span(call.buffer.editDistanceState.row));
+    // A known distance other than 0 (the budget is never negative here) says there is no
+    // occurrence.
+    const std::int8_t known = call.knownSubstringDistance;
+    const bool lacksOccurrence = known > 0 || known == substringDistanceOverBudget;
+    const std::ptrdiff_t k =
+        lacksOccurrence ? -1
+                        : findContiguousSubstring(call.query, call.candidate,
+                                                  std::span(call.buffer.editDistanceState.row));
     int e = 0;
     if (k < 0) {
         if (s.bestScore >= substringSkipScore) return;
@@ -273,8 +357,12 @@ void scoreSubstring(Call& call) {
         if (ceilingAfterLength(call, 1.0, 0.0) < call.minScore) return;
         // Without an occurrence the distance is at least 1: a budget of 0 cannot be met.
         if (s.effectiveMaxEditDistance < 1 || n * m > maxSubstringDistanceCells) return;
-        const auto d = substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
-                                             call.buffer.editDistanceState);
+        const auto d =
+            known == substringDistanceUnknown
+                ? substringEditDistance(call.query, call.candidate, s.effectiveMaxEditDistance,
+                                        call.buffer.editDistanceState)
+            : known >= 0 ? std::optional<int>(known)
+                         : std::nullopt;
         if (!d) return;
         e = *d;
         if (n < minQueryForLengthMismatch && e > 0 && m != n) return;
@@ -315,9 +403,10 @@ bool occursInOrder(Bytes query, Bytes candidate) {
     const std::uint8_t* const end = at + candidate.size();
     for (const std::uint8_t b : query) {
         if (at == end) return false;
-        const void* found = std::memchr(at, b, static_cast<std::size_t>(end - at));
-        if (found == nullptr) return false;
-        at = static_cast<const std::uint8_t*>(found) + 1;
+        const auto rest = static_cast<std::size_t>(end - at);
+        const std::size_t found = findFirstOf({at, rest}, 0, b, b, b);
+        if (found == rest) return false;
+        at += found + 1;
     }
     return true;
 }
@@ -359,46 +448,43 @@ void scoreAcronym(Call& call) {
     for (std::size_t p = maskPositions; p < m; ++p)
         if (isWordBoundaryFromPrev(c[p - 1], c[p])) ++wordCount;
     if (wordCount < minAcronymInitials || wordCount < n) return;
-
-    std::vector<std::uint8_t>& initials = call.buffer.wordInitials;
-    std::size_t count = 0;
-    auto collect = [&](std::uint8_t b) {
-        if (count == initials.size())
-            initials.resize(std::max<std::size_t>(1, 2 * initials.size()));
-        initials[count++] = b;
-    };
-    for (std::uint64_t bits = s.boundaryMask; bits != 0; bits &= bits - 1)
-        collect(c[static_cast<std::size_t>(std::countr_zero(bits))]);
-    for (std::size_t p = maskPositions; p < m; ++p)
-        if (isWordBoundaryFromPrev(c[p - 1], c[p])) collect(c[p]);
-
-    std::size_t consumed = 0;
-    for (std::size_t k = 0; k < count && consumed < n; ++k)
-        if (initials[k] == call.query[consumed]) ++consumed;
-    if (consumed < n) return;
+    // The score depends only on how many words there are: when it could not win, the initials
+    // need not be read.
     const double score = std::min(
         call.config.acronymWeight * (acronymBase + acronymCoverageWeight * static_cast<double>(n) /
-                                                       static_cast<double>(count)),
+                                                       static_cast<double>(wordCount)),
         1.0);
-    if (score > s.bestScore && score >= call.minScore) {
-        s.bestScore = score;
-        s.bestKind = MatchKind::acronym;
-    }
+    if (!(score > s.bestScore && score >= call.minScore)) return;
+
+    // The query must be a subsequence of the initials, read in order.
+    std::size_t consumed = 0;
+    for (std::uint64_t bits = s.boundaryMask; bits != 0 && consumed < n; bits &= bits - 1)
+        if (c[static_cast<std::size_t>(std::countr_zero(bits))] == call.query[consumed]) ++consumed;
+    for (std::size_t p = maskPositions; p < m && consumed < n; ++p)
+        if (isWordBoundaryFromPrev(c[p - 1], c[p]) && c[p] == call.query[consumed]) ++consumed;
+    if (consumed < n) return;
+    s.bestScore = score;
+    s.bestKind = MatchKind::acronym;
 }
 
 // The stages, once the gates have passed: prefix, substring, subsequence, acronym.
 std::optional<ScoredMatch> scoreStages(Bytes q, Bytes candidate, std::uint64_t boundaryMask,
-                                       const FuzzyQuery& query, ScoringBuffer& buffer) {
+                                       const FuzzyQuery& query, ScoringBuffer& buffer,
+                                       std::int8_t knownSubstringDistance) {
     const EditDistanceConfig& config = query.config.editDistance();
     const double minScore = query.config.minScore;
-    Call call{q, candidate, config, minScore, buffer, {}};
+    Call call{q, candidate, config, minScore, buffer, {}, knownSubstringDistance};
     call.state.boundaryMask = boundaryMask;
     call.state.needsAlignment = needsAlignment(config);
     call.state.effectiveMaxEditDistance = query.effectiveMaxEditDistance;
     // Without an edit to spend, every stage needs the query's bytes in order in the candidate (as
     // its start, an occurrence, a subsequence or among the initials): a candidate that lacks them
-    // is out before any stage runs.
-    if (query.effectiveMaxEditDistance <= 0 && !occursInOrder(q, candidate)) return std::nullopt;
+    // is out before any stage runs. So is one whose every part is known to be beyond the budget:
+    // the two edit-distance stages cannot match it, and the other two need the bytes in order.
+    const bool editsCannotMatch =
+        query.effectiveMaxEditDistance <= 0 ||
+        (knownSubstringDistance == substringDistanceOverBudget && !candidate.empty());
+    if (editsCannotMatch && !occursInOrder(q, candidate)) return std::nullopt;
 
     if (!scorePrefix(call)) scoreSubstring(call);
     if (config.isSubsequenceMatchingEnabled && call.state.bestScore < minScore)
@@ -438,6 +524,15 @@ FuzzyQuery FuzzyMatcher::prepare(std::string_view text) const {
     return query;
 }
 
+bool FuzzyMatcher::passesTrigramGate(const FuzzyQuery& query,
+                                     std::span<const std::uint8_t> normalized) {
+    if (query.lowercased.size() < minQueryForTrigramGate) return true;
+    const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
+    const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
+    return allowance >= total || total <= 0 ||
+           hasSharedTrigrams(normalized, query.trigrams, total - allowance);
+}
+
 ScoringBuffer FuzzyMatcher::makeBuffer() {
     return ScoringBuffer(defaultQueryCapacity, defaultCandidateCapacity);
 }
@@ -467,23 +562,23 @@ std::optional<ScoredMatch> FuzzyMatcher::score(std::string_view candidateText,
     const std::size_t m = lowercaseUTF8(raw, buffer.candidateStorage.bytes, classes.isASCII);
     const Bytes candidate = Bytes(buffer.candidateStorage.bytes).first(m);
 
-    if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
+    if (m == n && sameBytes(candidate.data(), q.data(), n))
         return ScoredMatch{1.0, MatchKind::exact};
 
-    if (n >= minQueryForTrigramGate) {
-        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
-        const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
-        if (allowance < total && total > 0 &&
-            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
-            return std::nullopt;
-    }
+    if (!passesTrigramGate(query, candidate)) return std::nullopt;
 
     return scoreStages(q, candidate, computeBoundaryMaskCompressed(raw, classes.isASCII), query,
-                       buffer);
+                       buffer, substringDistanceUnknown);
 }
 
 std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
                                                const FuzzyQuery& query, ScoringBuffer& buffer) {
+    return score(prepared, query, buffer, Known{});
+}
+
+std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared,
+                                               const FuzzyQuery& query, ScoringBuffer& buffer,
+                                               Known known) {
     // The same steps as above, with the candidate's own passes already done.
     const Bytes raw = prepared.raw;
     const Bytes q(query.lowercased);
@@ -504,18 +599,13 @@ std::optional<ScoredMatch> FuzzyMatcher::score(const PreparedCandidate& prepared
     const Bytes candidate = prepared.normalized;
     const std::size_t m = candidate.size();
 
-    if (m == n && std::equal(candidate.begin(), candidate.end(), q.begin()))
+    if (m == n && sameBytes(candidate.data(), q.data(), n))
         return ScoredMatch{1.0, MatchKind::exact};
 
-    if (n >= minQueryForTrigramGate) {
-        const auto total = static_cast<std::ptrdiff_t>(query.trigrams.size());
-        const std::ptrdiff_t allowance = trigramWindowsPerEdit * query.effectiveMaxEditDistance;
-        if (allowance < total && total > 0 &&
-            !hasSharedTrigrams(candidate, query.trigrams, total - allowance))
-            return std::nullopt;
-    }
+    if (!known.passesTrigramGate && !passesTrigramGate(query, candidate)) return std::nullopt;
 
-    return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer);
+    return scoreStages(q, candidate, prepared.traits.boundaryMask, query, buffer,
+                       known.substringDistance);
 }
 
 PreparedForm prepareCandidate(std::span<const std::uint8_t> raw,

@@ -28,6 +28,23 @@ void EditDistanceState::ensureCapacity(std::size_t queryLength) {
     recreate(prevPrevRow, queryLength + 1);
 }
 
+const std::array<std::uint64_t, 256>&
+EditDistanceState::positionMasksFor(std::span<const std::uint8_t> query) {
+    const std::size_t n = std::min(query.size(), maskedQuery_.size());
+    if (n == maskedQueryLength_ &&
+        std::equal(query.begin(), query.begin() + n, maskedQuery_.begin()))
+        return positionMasks_;
+    // Only the entries of the previous query's bytes are set: clearing those is enough.
+    for (std::size_t i = 0; i < maskedQueryLength_; ++i)
+        positionMasks_[maskedQuery_[i]] = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        positionMasks_[query[i]] |= std::uint64_t{1} << i;
+        maskedQuery_[i] = query[i];
+    }
+    maskedQueryLength_ = n;
+    return positionMasks_;
+}
+
 void AlignmentState::ensureCapacity(std::size_t queryLength, std::size_t candidateLength) {
     const std::size_t cells = queryLength * candidateLength;
     if (traceback.size() >= cells && tracebackWidth == queryLength) return;

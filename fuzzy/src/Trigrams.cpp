@@ -54,14 +54,20 @@ bool hasSharedTrigrams(std::span<const std::uint8_t> candidateBytes,
     if (needed <= 0) return true;
     if (candidateBytes.size() < trigramLength || queryTrigrams.empty()) return false;
     const std::size_t windows = candidateBytes.size() - 2;
+    if (static_cast<std::ptrdiff_t>(windows) < needed) return false;
+    // Most windows fail the set's one-bit filter; the rest of the test (spaces, the exact key)
+    // runs only for those that pass it. The key rolls along: each step shifts one byte in.
+    const std::uint8_t* const bytes = candidateBytes.data();
+    std::uint32_t key = trigramHash(0, bytes[0], bytes[1]);
     std::ptrdiff_t shared = 0;
     for (std::size_t i = 0; i < windows; ++i) {
-        // Even if every window left matched, too few would be shared.
-        if (shared + static_cast<std::ptrdiff_t>(windows - i) < needed) return false;
-        const std::uint8_t a = candidateBytes[i], b = candidateBytes[i + 1],
-                           c = candidateBytes[i + 2];
+        key = (key >> 8) | (std::uint32_t{bytes[i + 2]} << 16);
+        if (!queryTrigrams.mayContain(key)) continue;
+        const std::uint8_t a = bytes[i], b = bytes[i + 1], c = bytes[i + 2];
         if (a == space || b == space || c == space) continue;
-        if (queryTrigrams.contains(trigramHash(a, b, c)) && ++shared >= needed) return true;
+        if (queryTrigrams.contains(key) && ++shared >= needed) return true;
+        // Even if every window left matched, too few would be shared.
+        if (shared + static_cast<std::ptrdiff_t>(windows - i - 1) < needed) return false;
     }
     return false;
 }

@@ -108,6 +108,108 @@ TEST(EditDistance, MatchesTheFullTable) {
     }
 }
 
+// Queries of a machine word and around it (the bit-parallel substring distance covers up to 64
+// bytes, the rows take over beyond), over bytes of every value: UTF-8 letters, ill-formed bytes
+// and bytes whose masks land on the word's top bit.
+TEST(EditDistance, WordLengthQueriesOverAllByteValues) {
+    std::mt19937 random(7);
+    const std::string pieces[] = {"a", "b", "\xC3\xA9", "\xD0\xB6", "\xE2\x80\x94", "\xFF", "\x80"};
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> anyByte(0, 255), budget(0, 3), edits(0, 4);
+    const auto text = [&](std::size_t bytes, bool mixed) {
+        std::string out;
+        while (out.size() < bytes)
+            out +=
+                mixed ? pieces[piece(random)] : std::string(1, static_cast<char>(anyByte(random)));
+        out.resize(bytes);
+        return out;
+    };
+    // A candidate holding the query with a few random edits, inside random text.
+    const auto nearCopy = [&](const std::string& q) {
+        std::string c = q;
+        for (int e = edits(random); e > 0 && !c.empty(); --e) {
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, c.size() - 1)(random);
+            switch (e % 4) {
+            case 0:
+                c.erase(at, 1);
+                break;
+            case 1:
+                c.insert(at, 1, static_cast<char>(anyByte(random)));
+                break;
+            case 2:
+                c[at] = static_cast<char>(anyByte(random));
+                break;
+            default:
+                if (at + 1 < c.size()) std::swap(c[at], c[at + 1]);
+            }
+        }
+        return text(random() % 20, true) + c + text(random() % 20, true);
+    };
+    EditDistanceState shared;
+    for (const std::size_t n : {1u, 2u, 31u, 62u, 63u, 64u, 65u, 66u, 100u}) {
+        for (int round = 0; round < 150; ++round) {
+            const bool mixed = round % 2 == 0;
+            const std::string q = text(n, mixed);
+            const std::string c = round % 3 == 0 ? text(n + random() % 40, mixed) : nearCopy(q);
+            const int k = budget(random);
+            ASSERT_EQ(substringEditDistance(asBytes(q), asBytes(c), k, shared),
+                      referenceDistance(q, c, k, Anchor::substring))
+                << "n=" << n << " round " << round << " k=" << k;
+            ASSERT_EQ(prefixEditDistance(asBytes(q), asBytes(c), k, shared),
+                      referenceDistance(q, c, k, Anchor::prefix))
+                << "n=" << n << " round " << round << " k=" << k;
+        }
+    }
+}
+
+// The batch runs candidates side by side; each must get what it gets alone, whatever its
+// neighbours' lengths (empty ones included) and wherever the batch ends.
+TEST(EditDistance, BatchedSubstringDistancesMatchOneByOne) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> letter(0, 3), anyByte(0, 255), budget(0, 3);
+    EditDistanceState shared;
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t n = 1 + static_cast<std::size_t>(round) % maxBatchedSubstringQuery;
+        const bool allBytes = round % 4 == 3;
+        const auto draw = [&] {
+            return static_cast<char>(allBytes ? anyByte(random) : 'a' + letter(random));
+        };
+        std::string q(n, 'a');
+        for (char& ch : q)
+            ch = draw();
+        std::vector<std::string> texts(static_cast<std::size_t>(random() % 40));
+        for (std::string& text : texts) {
+            // Mostly near the query's length, now and then empty or far longer; a third hold a
+            // piece of the query.
+            const std::size_t length =
+                random() % 7 == 0 ? random() % 3 : n + random() % (3 * n + 90);
+            const std::size_t pieceAt = random() % 3 == 0 ? random() % (length + 1) : length + 1;
+            for (std::size_t i = 0; i <= length; ++i) {
+                if (i == pieceAt) text.append(q, 0, n - random() % n);
+                if (i < length) text.push_back(draw());
+            }
+        }
+        std::vector<std::span<const std::uint8_t>> candidates;
+        for (const std::string& text : texts)
+            candidates.push_back(asBytes(text));
+        const int k = budget(random);
+        std::vector<std::int8_t> out(texts.size(), substringDistanceUnknown);
+        substringEditDistances(asBytes(q), candidates, k, out, shared);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto alone = referenceDistance(q, texts[i], k, Anchor::substring);
+            ASSERT_EQ(out[i], alone ? *alone : substringDistanceOverBudget)
+                << q << " / " << texts[i] << " k=" << k;
+        }
+    }
+    // A query longer than the lanes is left to the caller.
+    const std::string longQuery(maxBatchedSubstringQuery + 1, 'a');
+    const std::span<const std::uint8_t> one[] = {asBytes(longQuery)};
+    std::int8_t untouched[] = {substringDistanceUnknown};
+    substringEditDistances(asBytes(longQuery), one, 1, untouched, shared);
+    EXPECT_EQ(untouched[0], substringDistanceUnknown);
+}
+
 // A long near-copy is decided in a narrow band rather than a full table.
 TEST(EditDistance, LongNearCopies) {
     const std::string query(200000, 'a');

@@ -22,6 +22,60 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// A one-byte query, read character by character from the start: the first match at a word start
+// wins, else the first match.
+std::optional<ScoredMatch> referenceOneByteScore(Bytes raw, std::uint8_t q,
+                                                 const EditDistanceConfig& c, double minScore) {
+    const std::size_t length = raw.size();
+    const auto accept = [&](double score, MatchKind kind) -> std::optional<ScoredMatch> {
+        if (score >= minScore) return ScoredMatch{score, kind};
+        return std::nullopt;
+    };
+    const auto firstBonus = [&](std::size_t at) {
+        return at < 10 ? c.firstMatchBonus * (1.0 - static_cast<double>(at) / 10) : 0.0;
+    };
+    if (length == 1) {
+        if (lowercaseASCII(raw[0]) == q) return ScoredMatch{1.0, MatchKind::exact};
+        return std::nullopt;
+    }
+    if (length == 2 && raw[0] == 0xC3 && foldLatin1(raw[1]) != 0 && foldLatin1(raw[1]) == q)
+        return ScoredMatch{1.0, MatchKind::exact};
+    if (length == 0) return std::nullopt;
+    const double penalty = c.lengthPenalty * static_cast<double>(length - 1);
+    std::ptrdiff_t first = -1;
+    for (std::size_t i = 0; i < length;) {
+        const std::uint8_t b = raw[i];
+        if (b >= 0xCE && b <= 0xD1) {
+            i += 2;
+            continue;
+        }
+        std::size_t width = 1;
+        bool matched = lowercaseASCII(b) == q;
+        if (b == 0xC3) {
+            if (i + 1 >= length) break;
+            matched = foldLatin1(raw[i + 1]) != 0 && foldLatin1(raw[i + 1]) == q;
+            width = 2;
+        }
+        if (matched && i == 0)
+            return accept(std::min(std::min(c.wordBoundaryBonus + c.firstMatchBonus + 1.0, 1.0) -
+                                       penalty + std::min(0.9 * penalty, 0.15),
+                                   1.0),
+                          MatchKind::prefix);
+        if (matched && isWordBoundaryFromPrev(raw[i - 1], b)) {
+            double score = std::min(c.wordBoundaryBonus + firstBonus(i) + 1.0, 1.0) - penalty;
+            if (i + width >= length || !isASCIILetterOrDigit(raw[i + width]))
+                score += std::min(0.8 * penalty, 0.15);
+            return accept(std::min(score, 1.0), MatchKind::substring);
+        }
+        if (matched && first < 0) first = static_cast<std::ptrdiff_t>(i);
+        i += width;
+    }
+    if (first < 0) return std::nullopt;
+    return accept(
+        std::min(std::min(firstBonus(static_cast<std::size_t>(first)) + 1.0, 1.0) - penalty, 1.0),
+        MatchKind::substring);
+}
+
 // Every step in order, nothing skipped.
 std::optional<ScoredMatch> referenceScore(std::string_view candidateText, const FuzzyQuery& query) {
     const Bytes raw = asBytes(candidateText);
@@ -29,10 +83,8 @@ std::optional<ScoredMatch> referenceScore(std::string_view candidateText, const 
     const std::size_t n = q.size();
     const EditDistanceConfig& c = query.config.editDistance();
     const double minScore = query.config.minScore;
-    if (n <= 1) {
-        ScoringBuffer buffer = FuzzyMatcher::makeBuffer();
-        return FuzzyMatcher::score(candidateText, query, buffer); // no shortcuts there
-    }
+    if (n == 0) return ScoredMatch{1.0, MatchKind::exact};
+    if (n == 1) return referenceOneByteScore(raw, q[0], c, minScore);
     if (raw.empty() || static_cast<std::ptrdiff_t>(raw.size()) < query.minCandidateLength)
         return std::nullopt;
     const CharBitmaskCheck classes = computeCharBitmaskWithASCIICheck(raw);
@@ -246,6 +298,70 @@ TEST(FuzzyScoreEquivalence, AgreesWithTheUnshortenedSteps) {
     EXPECT_EQ(kinds.size(), 4u) << "exact, prefix, substring and acronym all occur";
 }
 
+// One-byte queries skip ahead to the bytes that can match; they must land where reading
+// character by character lands, over runs of two-byte leads, accented letters, a lead at the
+// very end and stray bytes, for every query byte.
+TEST(FuzzyScoreEquivalence, OneByteQueriesAgreeWithReadingCharacterByCharacter) {
+    std::mt19937 random(99);
+    static const std::vector<std::string> pieces = {"a",
+                                                    "s",
+                                                    "S",
+                                                    "e",
+                                                    "E",
+                                                    "x",
+                                                    " ",
+                                                    "-",
+                                                    "_",
+                                                    "1",
+                                                    "`",
+                                                    "\xC3\xA9",
+                                                    "\xC3\x89",
+                                                    "\xC3\x9F",
+                                                    "\xC3\x97",
+                                                    "\xC3\x80",
+                                                    "\xC3",
+                                                    "\xCE",
+                                                    "\xD0",
+                                                    "\xCE\xA3",
+                                                    "\xD0\x81",
+                                                    "\xE2\x80\x94",
+                                                    "\x80",
+                                                    "\xC3s",
+                                                    "\xCEs",
+                                                    "\xC3\xC3s",
+                                                    std::string(1, '\0')};
+    const std::vector<std::string> queries = {
+        "a", "s", "e", "x", "-", "1", "_", "`", "\x80", "\xA9", "\xC3", std::string(1, '\0')};
+    ScoringBuffer buffer = FuzzyMatcher::makeBuffer();
+    const FuzzyMatcher matcher{testing::switcherConfig(false, 1)};
+    int matched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        // Long enough now and then for the sixteen-byte steps and their tail.
+        const std::size_t length = random() % 4 == 0 ? random() % 60 : random() % 8;
+        while (text.size() < length)
+            text += pieces[random() % pieces.size()];
+        for (const std::string& typed : queries) {
+            const FuzzyQuery query = matcher.prepare(typed);
+            ASSERT_EQ(query.lowercased.size(), 1u) << typed;
+            const auto want =
+                referenceOneByteScore(asBytes(text), query.lowercased[0],
+                                      query.config.editDistance(), query.config.minScore);
+            const auto got = FuzzyMatcher::score(text, query, buffer);
+            const std::string context = "'" + typed + "' vs '" + text + "'";
+            ASSERT_EQ(got.has_value(), want.has_value()) << context;
+            if (!got) continue;
+            ++matched;
+            ASSERT_EQ(got->score, want->score) << context;
+            ASSERT_EQ(got->kind, want->kind) << context;
+        }
+    }
+    EXPECT_GT(matched, 5000);
+    // A NUL query byte matches a NUL, never a lead that folds to nothing.
+    const FuzzyQuery nul = matcher.prepare(std::string(1, '\0'));
+    EXPECT_FALSE(FuzzyMatcher::score("x\xC3\x97y", nul, buffer).has_value());
+}
+
 // Texts of every kind the preparation must carry over unchanged: ASCII words and camel case,
 // accents precomposed and combining, Greek, Cyrillic, typographic look-alikes, CJK, and bytes that
 // are not well-formed UTF-8 (lone leads, a lead before ASCII, stray continuation bytes).
@@ -298,11 +414,35 @@ TEST(FuzzyScoreEquivalence, PreparedCandidatesScoreAsTheTextsThemselves) {
                     queryText);
             std::vector<std::uint8_t> passes(list.size());
             list.markPassingGates(query, passes);
+            std::vector<std::uint8_t> passesTrigrams = passes;
+            list.markPassingTrigramGate(query, passesTrigrams);
+            // The distances computed side by side for the candidates that pass, as a ranking
+            // does; the scorer must end where it ends when it computes them itself.
+            std::vector<std::int8_t> distances(list.size(), substringDistanceUnknown);
+            list.markSubstringDistances(query, passesTrigrams, distances,
+                                        prepared.editDistanceState);
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 const auto want = FuzzyMatcher::score(texts[i], query, unprepared);
                 const auto got = FuzzyMatcher::score(list[i], query, prepared);
                 const std::string context = "'" + queryText + "' vs '" + texts[i] + "'";
                 ASSERT_EQ(got.has_value(), want.has_value()) << context;
+                const auto withDistance =
+                    passesTrigrams[i] == 0
+                        ? std::nullopt
+                        : FuzzyMatcher::score(
+                              list[i], query, prepared,
+                              {.passesTrigramGate = true, .substringDistance = distances[i]});
+                ASSERT_EQ(withDistance.has_value(), want.has_value()) << context;
+                if (withDistance) {
+                    ASSERT_EQ(withDistance->score, want->score) << context;
+                    ASSERT_EQ(withDistance->kind, want->kind) << context;
+                }
+                if (distances[i] != substringDistanceUnknown) {
+                    EditDistanceState alone;
+                    const auto d = substringEditDistance(query.lowercased, list[i].normalized,
+                                                         query.effectiveMaxEditDistance, alone);
+                    ASSERT_EQ(distances[i], d ? *d : substringDistanceOverBudget) << context;
+                }
                 // The batch gates only ever turn away what the scorer would turn away.
                 if (!want) continue;
                 ASSERT_EQ(passes[i], 1) << context;

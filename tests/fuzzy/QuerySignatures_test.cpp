@@ -117,6 +117,33 @@ TEST(Trigrams, SetsAndSharedWindows) {
     EXPECT_FALSE(passesTrigramFilter(b("safari"), safri, 0));
 }
 
+// The early answer (stop once enough windows are shared, or too few are left) is the full count
+// compared with what is needed, for any set (even one holding keys with a space, which the
+// windows with a space must still not match).
+TEST(Trigrams, EarlyAnswerAgreesWithTheCount) {
+    std::mt19937 random(5);
+    const std::string letters = "ab c";
+    const auto text = [&](std::size_t length) {
+        std::string out;
+        for (std::size_t i = 0; i < length; ++i)
+            out.push_back(letters[random() % letters.size()]);
+        return out;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::string candidate = text(random() % 30);
+        const std::string queryText = text(3 + random() % 8);
+        std::vector<std::uint32_t> keys = computeTrigrams(asBytes(queryText)).keys();
+        if (round % 3 == 0) keys.push_back(trigramHash('a', ' ', 'b'));
+        const TrigramSet set(keys);
+        const auto count =
+            static_cast<std::ptrdiff_t>(countSharedTrigrams(asBytes(candidate), set));
+        for (std::ptrdiff_t needed = -1; needed <= 6; ++needed)
+            ASSERT_EQ(hasSharedTrigrams(asBytes(candidate), set, needed),
+                      count >= needed || needed <= 0)
+                << candidate << " / " << queryText << " needed " << needed;
+    }
+}
+
 TEST(LengthBounds, AllowsTheEditBudget) {
     EXPECT_TRUE(passesLengthBounds(4, 5, 1));
     EXPECT_FALSE(passesLengthBounds(3, 5, 1));

@@ -5,6 +5,7 @@
 
 #include "fuzzy/FuzzyQuery.h"
 #include "fuzzy/PreparedCandidate.h"
+#include "fuzzy/ScoringBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,18 @@ public:
     /// would reject it. Branch-free over the two dense arrays; queries of one byte or none have no
     /// such gates, so every candidate passes.
     void markPassingGates(const FuzzyQuery& query, std::span<std::uint8_t> passes) const;
+
+    /// Clears `passes[i]` for every candidate i that fails the scorer's shared-trigram gate
+    /// (`FuzzyMatcher::passesTrigramGate`); a query of fewer than four bytes has none.
+    void markPassingTrigramGate(const FuzzyQuery& query, std::span<std::uint8_t> passes) const;
+
+    /// Sets `distances[i]`, for every candidate i that `passes` marks, to its substring distance
+    /// to the query within the query's edit budget (see `substringEditDistances`), computed for
+    /// all of them side by side; the other entries stay as they are. Does nothing for a query
+    /// without an edit to spend or too long for the batch: the scorer then computes the distance
+    /// itself where it needs it.
+    void markSubstringDistances(const FuzzyQuery& query, std::span<const std::uint8_t> passes,
+                                std::span<std::int8_t> distances, EditDistanceState& state) const;
 
     /// Bytes held, for the curious (texts, normalized forms and per-candidate facts).
     std::size_t memoryBytes() const;

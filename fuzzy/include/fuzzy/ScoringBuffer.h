@@ -3,8 +3,10 @@
 // exact sizes and gives memory back after a quiet period.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace trevlin {
@@ -14,7 +16,8 @@ struct CandidateStorage {
     std::vector<std::uint8_t> bytes;
 };
 
-/// The three rolling rows of the edit-distance tables.
+/// The three rolling rows of the edit-distance tables, and the query's position masks for the
+/// bit-parallel distance (one word per byte value, bit i set where query byte i has that value).
 struct EditDistanceState {
     std::vector<int> row;
     std::vector<int> prevRow;
@@ -22,6 +25,20 @@ struct EditDistanceState {
 
     /// Grows the rows to exactly n + 1 entries when they hold n or fewer.
     void ensureCapacity(std::size_t queryLength);
+
+    /// The position masks of `query` (at most 64 bytes). Built when the query differs from the
+    /// one of the previous call, so a ranking pass builds them once for all its candidates.
+    const std::array<std::uint64_t, 256>& positionMasksFor(std::span<const std::uint8_t> query);
+
+    /// The batched distance's candidate bytes, turned into masks and laid out lane by lane.
+    std::vector<std::uint16_t> laneMasks;
+    /// The batch's candidates, shortest first.
+    std::vector<std::uint32_t> laneOrder;
+
+private:
+    std::array<std::uint64_t, 256> positionMasks_{};
+    std::array<std::uint8_t, 64> maskedQuery_{};
+    std::size_t maskedQueryLength_ = 0;
 };
 
 /// The traceback codes of the alignment, one byte per (candidate position, query byte).

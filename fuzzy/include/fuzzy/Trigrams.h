@@ -22,10 +22,11 @@ public:
     /// Builds the set from keys in any order; repeats collapse.
     explicit TrigramSet(std::vector<std::uint32_t> keys);
 
-    bool contains(std::uint32_t key) const {
+    bool contains(std::uint32_t key) const { return mayContain(key) && containsKey(key); }
+    /// False only for keys that are certainly absent: one bit test, for the per-byte loops.
+    bool mayContain(std::uint32_t key) const {
         const std::size_t bit = filterBit(key);
-        if ((filter_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) return false;
-        return containsKey(key);
+        return (filter_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) != 0;
     }
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
