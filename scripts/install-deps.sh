@@ -14,8 +14,8 @@ packages=(
   # Latin, Cyrillic, Greek and CJK titles, and the TLS test server's tools
   xvfb xauth openbox trayer dbus dbus-x11 x11-utils fonts-dejavu-core fonts-noto-cjk
   python3 openssl ca-certificates
-  # side-by-side benchmarks
-  fzf time
+  # side-by-side benchmarks (the key-to-paint observer watches the panel with X Damage)
+  fzf time libxcb-damage0-dev
 )
 missing=()
 for p in "${packages[@]}"; do
