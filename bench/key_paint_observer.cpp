@@ -3,12 +3,13 @@
 // override-redirect top-level window) and the first damage to it (its first paint reaching the
 // screen). Times are taken on this client's monotonic clock as each event arrives.
 //
-//   key_paint_observer [--presses N] [--pause MS] [--label NAME]
+//   key_paint_observer [--presses N] [--pause MS] [--label NAME] [--trace 1]
 //
 // Each press holds Alt, taps Tab, waits for the popup's first paint, lets go of Tab and Alt (the
 // switch) and waits for the popup to go away. The first press is reported on its own (it may pay
 // for start-up work); median and max are over the others. Exit status 1 when a press showed
-// nothing.
+// nothing. With --trace, each press's three instants are printed on the monotonic clock, to be
+// read beside the program's own timestamps.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -233,11 +234,13 @@ int main(int argc, char** argv) {
     int presses = 31;
     int pauseMs = 250;
     std::string label = "switcher";
+    bool trace = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--presses") presses = std::max(2, std::atoi(argv[i + 1]));
         else if (option == "--pause") pauseMs = std::max(0, std::atoi(argv[i + 1]));
         else if (option == "--label") label = argv[i + 1];
+        else if (option == "--trace") trace = std::atoi(argv[i + 1]) != 0;
     }
     Observer observer;
     if (!observer.open()) {
@@ -249,6 +252,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < presses; ++i) {
         // The first press may wait for the program to finish starting.
         const Press p = observer.press(i == 0 ? 5000 : 1000);
+        if (trace)
+            std::printf("%s press %d at %.3f: map %.3f paint %.3f\n", label.c_str(), i + 1,
+                        p.key.value_or(0), p.map.value_or(0), p.paint.value_or(0));
         if (!p.key || !p.map || !p.paint) {
             std::printf("%s press %d: %s\n", label.c_str(), i + 1,
                         !p.key ? "no raw key event" : !p.map ? "no popup mapped" : "no paint");

@@ -5,6 +5,7 @@
 # pressing Alt-Tab with XTEST and timing the raw key event, the map and the first damage.
 # When the X11 peer `alttab` is installed, it is timed the same way on the same display.
 #   bash bench/key_to_first_paint.sh [build/dev] [presses]
+# To profile the program meanwhile, name a wrapper: RUN_TREVLIN_WITH="perf record -g -o /tmp/p".
 # Stops only what it started, by pid.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,7 +57,7 @@ echo sync >&"${CLIENT[1]}"; read -r _ <&"${CLIENT[0]}"
 
 run_observer() { "$observer" --presses "$presses" --label "$1" || true; }
 
-"$trevlin" >"$state/trevlin.log" 2>&1 & app=$!; pids+=("$app")
+${RUN_TREVLIN_WITH:-} "$trevlin" >"$state/trevlin.log" 2>&1 & app=$!; pids+=("$app")
 sleep 2
 run_observer trevlin
 kill "$app" 2>/dev/null || true
