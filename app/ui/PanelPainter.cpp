@@ -302,7 +302,9 @@ void PanelPainter::warmUp() {
     PanelScene scene;
     scene.size = Size{400, 100};
     SceneText sample;
-    sample.text = "Trevlin \u2014 Warm-up 0123456789 \u0416 \u03A9 \u6F22";
+    // The system font's own scripts only: a fallback font (CJK, emoji) costs megabytes of
+    // memory for as long as the program runs, and loads on its own when a title needs it.
+    sample.text = "Trevlin \u2014 Warm-up 0123456789 \u0416 \u03A9";
     sample.frame = Rect{{0, 0}, {380, 30}};
     sample.fontSize = 15;
     sample.highlight = TextHighlight{0, 3, SceneColor{SceneColor::Kind::deep}};

@@ -30,6 +30,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -89,6 +90,9 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
 
+    // Nothing is drawn with OpenGL: without the GLX integration its libraries never load.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trevlin"));
     QApplication::setOrganizationName(QStringLiteral("Trevlin"));
@@ -195,6 +199,9 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
 
     delegate->applicationWillFinishLaunching();
     delegate->applicationDidFinishLaunching();
+    // Start-up leaves freed memory in the heap (settings parsed, fonts and windows prepared):
+    // hand it back once the loop has settled, as the program then idles for hours.
+    queue.async([] { ::malloc_trim(0); });
     const int status = QApplication::exec();
 
     // The status item and windows go before the delegate and the ports they follow.
