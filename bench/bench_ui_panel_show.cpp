@@ -2,7 +2,7 @@
 // panel window's first paint on a real X server: Xvfb with openbox, 20 rows, the window made and
 // warmed up once at start-up as the program does. Also the cost of one selection step while shown
 // (the scene rebuilt and repainted). The key press itself is not in here: the X11 backend's raw
-// key event adds its own share (see bench/key_to_paint.sh).
+// key event adds its own share (see bench/key_to_first_paint.sh).
 #include "panel/PanelController.h"
 #include "platform/sim/SimDesktop.h"
 #include "support/TestDesktop.h"

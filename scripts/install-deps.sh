@@ -17,8 +17,8 @@ packages=(
   # gsettings and GNOME's schemas (the motion setting, GNOME's window-manager bindings) and
   # xfconf (xfwm4's bindings)
   libglib2.0-bin gsettings-desktop-schemas xfconf
-  # side-by-side benchmarks
-  fzf time
+  # side-by-side benchmarks (the key-to-paint observer watches the panel with X Damage)
+  fzf time libxcb-damage0-dev
 )
 missing=()
 for p in "${packages[@]}"; do

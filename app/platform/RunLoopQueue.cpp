@@ -2,6 +2,8 @@
 // wake it; timers are kept in an ordered map on the steady clock.
 #include "platform/RunLoopQueue.h"
 
+#include "platform/SignalPipe.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,18 +18,6 @@ namespace trevlin {
 namespace {
 
 constexpr auto minimumInterval = std::chrono::milliseconds(1);
-// A wake-up byte of 0 means "look at the queue"; other values are signal numbers.
-std::atomic<int> signalPipe{-1};
-
-void onSignal(int signal) {
-    const int saved = errno;
-    const int fd = signalPipe.load();
-    if (fd >= 0) {
-        const auto byte = static_cast<unsigned char>(signal);
-        [[maybe_unused]] auto written = ::write(fd, &byte, 1);
-    }
-    errno = saved;
-}
 
 std::chrono::steady_clock::duration toDuration(Seconds s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -45,11 +35,9 @@ RunLoopQueue::RunLoopQueue() {
 }
 
 RunLoopQueue::~RunLoopQueue() {
-    int expected = wakeWrite_;
-    if (expected >= 0 && signalPipe.compare_exchange_strong(expected, -1)) {
-        for (const auto& entry : signalHandlers_)
-            std::signal(entry.first, SIG_DFL);
-    }
+    std::vector<int> numbers;
+    for (const auto& entry : signalHandlers_) numbers.push_back(entry.first);
+    signal_pipe::release(wakeWrite_, numbers);
     if (wakeRead_ >= 0) ::close(wakeRead_);
     if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
@@ -118,15 +106,10 @@ void RunLoopQueue::runFor(Seconds seconds) {
 }
 
 void RunLoopQueue::drainWakeups() {
-    unsigned char buffer[64];
-    std::vector<int> signals;
-    for (;;) {
-        const auto n = ::read(wakeRead_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i)
-            if (buffer[i] != 0) signals.push_back(buffer[i]);
-    }
-    for (int signal : signals) {
+    // The wake pipe is also the signal pipe: a byte of 0 means "look at the queue"; other values
+    // are signal numbers.
+    for (int signal : signal_pipe::drain(wakeRead_)) {
+        if (signal == 0) continue;
         std::function<void()> handler;
         {
             std::lock_guard lock(mutex_);
@@ -213,19 +196,12 @@ void RunLoopQueue::waitAndDispatch(int timeoutMs) {
 }
 
 bool RunLoopQueue::watchSignal(int signal, std::function<void()> handler) {
-    if (wakeWrite_ < 0 || signal <= 0 || signal > 255) return false;
-    int expected = -1;
-    if (!signalPipe.compare_exchange_strong(expected, wakeWrite_) && expected != wakeWrite_)
-        return false;
+    if (signal <= 0 || signal > 255 || !signal_pipe::claim(wakeWrite_)) return false;
     {
         std::lock_guard lock(mutex_);
         signalHandlers_[signal] = std::move(handler);
     }
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(signal, &action, nullptr) == 0;
+    return signal_pipe::forward(signal);
 }
 
 } // namespace trevlin

@@ -58,12 +58,11 @@ std::optional<std::filesystem::path> LaunchAtLogin::standardFolder() {
     return std::nullopt;
 }
 
-std::optional<LaunchAtLogin> LaunchAtLogin::forThisProgram() {
-    auto folder = standardFolder();
+LaunchAtLogin LaunchAtLogin::forThisProgram() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!folder || error || self.empty()) return std::nullopt;
-    return LaunchAtLogin(*folder, self.string());
+    return LaunchAtLogin(standardFolder().value_or(std::filesystem::path()),
+                         error ? std::string() : self.string());
 }
 
 std::optional<std::string> LaunchAtLogin::entryText(const std::string& executable) {
@@ -84,11 +83,19 @@ std::optional<std::string> LaunchAtLogin::entryText(const std::string& executabl
 
 bool LaunchAtLogin::isEnabled() const {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(entry_, error)) return false;
+    // Without a known folder the entry's path would be relative to wherever the program runs.
+    if (!folder_.is_absolute() || !std::filesystem::is_regular_file(entry_, error)) return false;
     const std::string text = readFile(entry_);
     std::istringstream lines(text);
     bool ours = false;
+    bool inMainGroup = false;
     for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup) continue;
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
         if (line.rfind("Exec=", 0) == 0 && line.find(autostartFlag) != std::string::npos)
             ours = true;
@@ -96,8 +103,11 @@ bool LaunchAtLogin::isEnabled() const {
     return ours;
 }
 
-std::optional<std::string> LaunchAtLogin::setEnabled(bool enabled) {
+LoginItem::Failure LaunchAtLogin::setEnabled(bool enabled) {
     std::error_code error;
+    if (!folder_.is_absolute())
+        return std::string("Trevlin cannot find the autostart folder: neither XDG_CONFIG_HOME "
+                           "nor HOME names an absolute folder.");
     if (!enabled) {
         std::filesystem::remove(entry_, error);
         if (error)

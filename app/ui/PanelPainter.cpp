@@ -53,8 +53,28 @@ QFont PanelPainter::font(double size, FontWeight weight) const {
     return f;
 }
 
-PanelPainter::PreparedText PanelPainter::prepare(const SceneText& text) const {
-    PreparedText prepared;
+namespace {
+
+// Everything of a text that changes its shaping, elision and colours; not where it is placed.
+std::string shapingKey(const SceneText& text, ColorScheme scheme) {
+    std::string key = text.text;
+    key += '\0';
+    for (double value : {text.fontSize, text.frame.size.width, text.frame.size.height,
+                         text.color.opacity, static_cast<double>(text.color.kind),
+                         static_cast<double>(text.weight), static_cast<double>(scheme)}) {
+        key += std::to_string(value);
+        key += ' ';
+    }
+    if (text.highlight)
+        key += std::to_string(text.highlight->begin) + ' ' + std::to_string(text.highlight->end) +
+               ' ' + std::to_string(static_cast<int>(text.highlight->color.kind)) + ' ' +
+               std::to_string(text.highlight->color.opacity);
+    return key;
+}
+
+} // namespace
+
+PanelPainter::ShapedText PanelPainter::shape(const SceneText& text) const {
     const QFont f = font(text.fontSize, text.weight);
     const QRectF frame = toQt(text.frame);
     const QString full = QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
@@ -63,8 +83,7 @@ PanelPainter::PreparedText PanelPainter::prepare(const SceneText& text) const {
     const QString shown = metrics.elidedText(full, Qt::ElideRight, frame.width());
     const bool elided = shown != full;
 
-    prepared.layout = std::make_unique<QTextLayout>(shown, f);
-    prepared.color = sceneColor(text.color, ColorScheme::light); // replaced in setScene
+    auto layout = std::make_shared<QTextLayout>(shown, f);
     if (text.highlight && text.highlight->end > text.highlight->begin) {
         int begin = utf16Index(text.text, text.highlight->begin);
         int end = utf16Index(text.text, text.highlight->end);
@@ -77,32 +96,50 @@ PanelPainter::PreparedText PanelPainter::prepare(const SceneText& text) const {
             range.start = begin;
             range.length = end - begin;
             range.format.setForeground(sceneColor(text.highlight->color, scene_.colorScheme));
-            prepared.layout->setFormats({range});
+            layout->setFormats({range});
         }
     }
-    prepared.layout->setCacheEnabled(true);
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    prepared.layout->setTextOption(option);
-    prepared.layout->beginLayout();
-    QTextLine line = prepared.layout->createLine();
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
     if (line.isValid()) line.setLineWidth(std::max(frame.width(), 1.0) * 4);
-    prepared.layout->endLayout();
+    layout->endLayout();
 
-    const double lineWidth = line.isValid() ? line.naturalTextWidth() : 0;
-    const double lineHeight = line.isValid() ? line.height() : 0;
+    ShapedText shaped;
+    shaped.width = line.isValid() ? line.naturalTextWidth() : 0;
+    shaped.height = line.isValid() ? line.height() : 0;
+    shaped.layout = std::move(layout);
+    return shaped;
+}
+
+PanelPainter::PreparedText PanelPainter::prepare(const SceneText& text) {
+    std::string key = shapingKey(text, scene_.colorScheme);
+    auto found = shaped_.find(key);
+    if (found == shaped_.end()) {
+        auto earlier = previousShaped_.find(key);
+        ShapedText shaped = earlier != previousShaped_.end() ? earlier->second : shape(text);
+        found = shaped_.emplace(std::move(key), std::move(shaped)).first;
+    }
+    const ShapedText& shaped = found->second;
+
+    PreparedText prepared;
+    const QRectF frame = toQt(text.frame);
     double x = frame.x();
     switch (text.alignment) {
     case TextAlignment::leading:
         break;
     case TextAlignment::center:
-        x = frame.x() + (frame.width() - lineWidth) / 2;
+        x = frame.x() + (frame.width() - shaped.width) / 2;
         break;
     case TextAlignment::trailing:
-        x = frame.right() - lineWidth;
+        x = frame.right() - shaped.width;
         break;
     }
-    prepared.position = QPointF(x, frame.y() + (frame.height() - lineHeight) / 2);
+    prepared.layout = shaped.layout;
+    prepared.position = QPointF(x, frame.y() + (frame.height() - shaped.height) / 2);
     prepared.color = sceneColor(text.color, scene_.colorScheme);
     prepared.clip = frame;
     return prepared;
@@ -122,6 +159,8 @@ QPixmap PanelPainter::iconPixmap(const AppIconImage& icon, const Rect& frame) co
     const int pixels = std::max(1, static_cast<int>(std::lround(frame.size.width * 2)));
     const auto key = std::make_pair(icon.get(), pixels);
     if (auto found = icons_.find(key); found != icons_.end()) return found->second.second;
+    if (auto earlier = previousIcons_.find(key); earlier != previousIcons_.end())
+        return icons_.emplace(key, earlier->second).first->second.second;
     QImage image(reinterpret_cast<const uchar*>(icon->argb.data()), icon->width, icon->height,
                  icon->width * 4, QImage::Format_ARGB32);
     QPixmap scaled = QPixmap::fromImage(
@@ -133,6 +172,8 @@ QPixmap PanelPainter::iconPixmap(const AppIconImage& icon, const Rect& frame) co
 
 void PanelPainter::setScene(const PanelScene& scene) {
     scene_ = scene;
+    previousShaped_ = std::exchange(shaped_, {});
+    previousIcons_ = std::exchange(icons_, {});
     field_.reset();
     empty_.reset();
     headings_.clear();
@@ -175,7 +216,7 @@ double PanelPainter::maximumScroll() const {
 }
 
 void PanelPainter::paint(QPainter& painter, std::optional<SelectionGeometry> selection,
-                         std::optional<double> scrollOffset) const {
+                         std::optional<double> scrollOffset, Corners corners) const {
     const ColorScheme scheme = scene_.colorScheme;
     const double scroll = std::clamp(scrollOffset.value_or(scene_.scrollOffset), 0.0, maximumScroll());
     painter.save();
@@ -185,12 +226,16 @@ void PanelPainter::paint(QPainter& painter, std::optional<SelectionGeometry> sel
     // The window is rectangular; its rounded outline is cut by the window's mask (or by the
     // image's transparency in screenshots).
     const QRectF bounds(0, 0, scene_.size.width, scene_.size.height);
-    QPainterPath outline;
-    outline.addRoundedRect(bounds, 12, 12);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(bounds, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillPath(outline, panelBackground(scheme));
+    if (corners == Corners::cutByWindow) {
+        painter.fillRect(bounds, panelBackground(scheme));
+    } else {
+        QPainterPath outline;
+        outline.addRoundedRect(bounds, 12, 12);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(bounds, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillPath(outline, panelBackground(scheme));
+    }
 
     if (scene_.field) {
         draw(painter, *field_);
@@ -257,7 +302,9 @@ void PanelPainter::warmUp() {
     PanelScene scene;
     scene.size = Size{400, 100};
     SceneText sample;
-    sample.text = "Trevlin \u2014 Warm-up 0123456789 \u0416 \u03A9 \u6F22";
+    // The system font's own scripts only: a fallback font (CJK, emoji) costs megabytes of
+    // memory for as long as the program runs, and loads on its own when a title needs it.
+    sample.text = "Trevlin \u2014 Warm-up 0123456789 \u0416 \u03A9";
     sample.frame = Rect{{0, 0}, {380, 30}};
     sample.fontSize = 15;
     sample.highlight = TextHighlight{0, 3, SceneColor{SceneColor::Kind::deep}};

@@ -1,6 +1,7 @@
 // Paints a PanelScene with QPainter: background, search field, headings, the selection pill and
 // dot, rows with icons and highlighted text, the empty text and the scroll indicator. The texts
-// are shaped and elided once per scene, so an animation frame only redraws.
+// are shaped and elided once per scene, so an animation frame only redraws, and a text the last
+// scene had already (the same rows shown again, the selection moved) is not shaped again.
 //
 // It knows nothing of windows: the panel window paints through it, and so do the screenshot tool
 // and the tests, into images.
@@ -39,8 +40,12 @@ public:
     /// Paints the whole panel (the painter's origin at the panel's top-left corner) with the
     /// highlight `selection` (the scene's own when empty) and the list scrolled by `scrollOffset`
     /// (the scene's when empty). Paints nothing for the highlight when the scene has no rows.
+    /// `corners`: drawn (transparent outside the rounded outline, for images) or left to the
+    /// window's shape, which cuts them (one opaque fill, the cheapest).
+    enum class Corners { drawn, cutByWindow };
     void paint(QPainter& painter, std::optional<SelectionGeometry> selection = std::nullopt,
-               std::optional<double> scrollOffset = std::nullopt) const;
+               std::optional<double> scrollOffset = std::nullopt,
+               Corners corners = Corners::drawn) const;
 
     /// Where a point of the stack lands in the panel, for the given scroll.
     QPointF stackToPanel(Point p, double scrollOffset) const;
@@ -61,12 +66,17 @@ public:
 
 private:
     struct PreparedText {
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<const QTextLayout> layout;
         QPointF position;
         QColor color;
         QRectF clip;
     };
-    PreparedText prepare(const SceneText& text) const;
+    struct ShapedText {
+        std::shared_ptr<const QTextLayout> layout;
+        double width = 0, height = 0;
+    };
+    PreparedText prepare(const SceneText& text);
+    ShapedText shape(const SceneText& text) const;
     void draw(QPainter& painter, const PreparedText& text) const;
     QPixmap iconPixmap(const AppIconImage& icon, const Rect& frame) const;
 
@@ -80,9 +90,15 @@ private:
         QPixmap icon;
     };
     std::vector<PreparedRow> rows_;
+    /// Shaped texts by everything that shapes them but their place; only those of the last two
+    /// scenes are kept.
+    std::map<std::string, ShapedText> shaped_;
+    std::map<std::string, ShapedText> previousShaped_;
     /// Scaled icons by image and pixel size; the images are kept alive so their addresses stay
-    /// unique.
-    mutable std::map<std::pair<const AppIcon*, int>, std::pair<AppIconImage, QPixmap>> icons_;
+    /// unique. Only those of the last two scenes are kept, so closed windows' icons go.
+    using IconCache = std::map<std::pair<const AppIcon*, int>, std::pair<AppIconImage, QPixmap>>;
+    mutable IconCache icons_;
+    mutable IconCache previousIcons_;
 };
 
 } // namespace trevlin::ui

@@ -165,7 +165,9 @@ void QtPanelWindow::paintEvent(QPaintEvent* event) {
     painter.setClipRegion(event->region());
     const auto selection = currentSelection();
     if (selection) lastSelectionArea_ = painter_.selectionArea(*selection, scrollOffset_);
-    painter_.paint(painter, selection, scrollOffset_);
+    painter_.paint(painter, selection, scrollOffset_,
+                   hasWindowShapes() ? PanelPainter::Corners::cutByWindow
+                                     : PanelPainter::Corners::drawn);
     ++paintCount_;
 }
 

@@ -2,6 +2,7 @@
 // order, timers are on time and stop when cancelled, work posted from other threads runs on the
 // loop's thread, descriptors and signals are watched, and nothing cancelled lingers.
 #include "platform/qt/QtMainQueue.h"
+#include "platform/RunLoopQueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -175,9 +176,11 @@ TEST_F(QtMainQueueTest, AWatchedSignalRunsItsHandlerOnTheLoopInsteadOfEndingTheP
     EXPECT_EQ(arrivals, 0) << "the handler ran inside the signal handler";
     ASSERT_TRUE(runUntil([&] { return arrivals == 2; }));
 
-    // One queue per process owns the signals.
+    // One queue per process owns the signals, whatever its kind.
     QtMainQueue second;
     EXPECT_FALSE(second.watchSignal(SIGUSR2, [] {}));
+    RunLoopQueue plain;
+    EXPECT_FALSE(plain.watchSignal(SIGUSR2, [] {}));
     EXPECT_FALSE(queue.watchSignal(0, [] {}));
 }
 

@@ -1,5 +1,5 @@
-// Launch at login as an XDG autostart entry.
-#include "ui/preferences/LoginItem.h"
+// Launch at login as the preferences use it: the XDG autostart entry behind the switch.
+#include "ui/LaunchAtLogin.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,40 +35,43 @@ protected:
 };
 
 TEST_F(PreferencesLoginItemTest, TurningOnWritesTheEntryAndOffRemovesIt) {
-    AutostartEntry entry(root / "autostart", "/usr/bin/trevlin");
+    LaunchAtLogin entry(root / "autostart", "/usr/bin/trevlin");
     EXPECT_FALSE(entry.isEnabled());
     EXPECT_EQ(entry.setEnabled(true), std::nullopt);
     EXPECT_TRUE(entry.isEnabled());
-    EXPECT_EQ(entry.file(), root / "autostart" / "trevlin.desktop");
-    const std::string text = read(entry.file());
+    EXPECT_EQ(entry.entryPath(), root / "autostart" / "trevlin.desktop");
+    const std::string text = read(entry.entryPath());
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Trevlin\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/usr/bin/trevlin\" --autostart\n"), std::string::npos);
     EXPECT_EQ(entry.setEnabled(false), std::nullopt);
     EXPECT_FALSE(entry.isEnabled());
-    EXPECT_FALSE(fs::exists(entry.file()));
+    EXPECT_FALSE(fs::exists(entry.entryPath()));
     EXPECT_EQ(entry.setEnabled(false), std::nullopt) << "already off is fine";
 }
 
 TEST_F(PreferencesLoginItemTest, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
-    AutostartEntry entry(root, "/usr/bin/trevlin");
+    LaunchAtLogin entry(root, "/usr/bin/trevlin");
+    const std::string ours = "[Desktop Entry]\r\nType=Application\r\nExec=trevlin --autostart\r\n";
     for (const char* line : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
-        std::ofstream(entry.file()) << "[Desktop Entry]\nType=Application\n" << line << "\n";
+        std::ofstream(entry.entryPath()) << ours << line << "\n";
         EXPECT_FALSE(entry.isEnabled()) << line;
     }
-    std::ofstream(entry.file()) << "[Desktop Entry]\nType=Application\n[Other]\nHidden=true\n";
+    std::ofstream(entry.entryPath()) << ours << "[Other]\nHidden=true\n";
     EXPECT_TRUE(entry.isEnabled()) << "only the main group counts";
+    std::ofstream(entry.entryPath()) << "[Desktop Entry]\n[Other]\nExec=trevlin --autostart\n";
+    EXPECT_FALSE(entry.isEnabled()) << "an Exec of another group is not ours";
 }
 
 TEST_F(PreferencesLoginItemTest, ARefusedWriteSaysWhyAndChangesNothing) {
     // A folder that is a file cannot be created.
     std::ofstream(root / "blocked") << "x";
-    AutostartEntry blocked(root / "blocked", "/usr/bin/trevlin");
+    LaunchAtLogin blocked(root / "blocked", "/usr/bin/trevlin");
     const auto failure = blocked.setEnabled(true);
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(failure->find(root.string()), std::string::npos) << *failure;
     EXPECT_FALSE(blocked.isEnabled());
 
-    AutostartEntry relative(root / "other", "trevlin");
+    LaunchAtLogin relative(root / "other", "trevlin");
     EXPECT_TRUE(relative.setEnabled(true).has_value()) << "a relative program is not started";
     EXPECT_FALSE(fs::exists(root / "other" / "trevlin.desktop"));
 
@@ -76,20 +79,18 @@ TEST_F(PreferencesLoginItemTest, ARefusedWriteSaysWhyAndChangesNothing) {
     const fs::path folder = root / "autostart";
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    AutostartEntry entry(folder, "/usr/bin/trevlin");
+    LaunchAtLogin entry(folder, "/usr/bin/trevlin");
     const auto refused = entry.setEnabled(true);
     ASSERT_TRUE(refused.has_value());
     EXPECT_NE(refused->find("trevlin.desktop"), std::string::npos) << *refused;
     EXPECT_FALSE(entry.isEnabled());
 }
 
-TEST_F(PreferencesLoginItemTest, ProgramPathsCannotAddArgumentsOrFields) {
-    EXPECT_EQ(AutostartEntry::quotedExec("/opt/My Apps/trevlin"), "\"/opt/My Apps/trevlin\"");
-    EXPECT_EQ(AutostartEntry::quotedExec("/a\"b"), "\"/a\\\\\"b\"");
-    EXPECT_EQ(AutostartEntry::quotedExec("/a$b`c"), "\"/a\\\\$b\\\\`c\"");
-    EXPECT_EQ(AutostartEntry::quotedExec("/a\\b"), "\"/a\\\\\\\\b\"");
-    EXPECT_EQ(AutostartEntry::quotedExec("/100%/t"), "\"/100%%/t\"");
-    EXPECT_EQ(AutostartEntry::quotedExec("/a\nExec=rm"), "\"/aExec=rm\"") << "one line only";
+TEST_F(PreferencesLoginItemTest, AProgramPathOverTwoLinesIsRefusedNotShortened) {
+    // Dropping the line break would start another program than this one.
+    LaunchAtLogin entry(root / "autostart", "/a\nExec=rm");
+    EXPECT_TRUE(entry.setEnabled(true).has_value());
+    EXPECT_FALSE(fs::exists(root / "autostart" / "trevlin.desktop"));
 }
 
 TEST_F(PreferencesLoginItemTest, StandardFolderFollowsXdgConfigHome) {
@@ -98,10 +99,10 @@ TEST_F(PreferencesLoginItemTest, StandardFolderFollowsXdgConfigHome) {
     const char* savedHomeText = std::getenv("HOME");
     const std::string savedHome = savedHomeText ? savedHomeText : "";
     setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-    EXPECT_EQ(AutostartEntry::standardFolder(), fs::path("/tmp/cfg/autostart"));
+    EXPECT_EQ(LaunchAtLogin::standardFolder(), fs::path("/tmp/cfg/autostart"));
     setenv("XDG_CONFIG_HOME", "relative", 1);
     setenv("HOME", "/home/u", 1);
-    EXPECT_EQ(AutostartEntry::standardFolder(), fs::path("/home/u/.config/autostart"));
+    EXPECT_EQ(LaunchAtLogin::standardFolder(), fs::path("/home/u/.config/autostart"));
     if (savedConfig)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else

@@ -189,28 +189,42 @@ TEST_F(PreferencesWindowTest, FollowsChangesMadeElsewhereInTheProcess) {
 }
 
 TEST_F(PreferencesWindowTest, FollowsTheFileWhenAnotherProcessChangesIt) {
-    const auto folder =
+    // The preferences folder may not exist when the window is made (nothing saved yet, or not
+    // even a configuration folder): the change must be seen once the other process creates it.
+    const auto root =
         std::filesystem::temp_directory_path() / ("trevlin-prefs-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    defaults.reset();
-    auto ours = FileDefaults::open(folder, "app.trevlin.mac");
-    ASSERT_NE(ours, nullptr); // no file yet: nothing was ever written
-    PreferencesServices s = services();
-    s.defaults = ours;
-    PreferencesWindow w(s);
-    auto* hover = w.findChild<QCheckBox*>("hoverSelects");
-    ASSERT_TRUE(hover->isChecked());
+    const char* cases[] = {"", "trevlin", "config/trevlin"};
+    for (const std::string missing : cases) {
+        SCOPED_TRACE(missing.empty() ? "the folder exists" : "missing: " + missing);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        const auto folder = missing.empty() ? root : root / missing;
+        defaults.reset();
+        auto ours = FileDefaults::open(folder, "app.trevlin.mac");
+        ASSERT_NE(ours, nullptr); // no file yet: nothing was ever written
+        PreferencesServices s = services();
+        s.defaults = ours;
+        PreferencesWindow w(s);
+        auto* hover = w.findChild<QCheckBox*>("hoverSelects");
+        ASSERT_TRUE(hover->isChecked());
 
-    // Another process (its own FileDefaults over the same file) turns it off.
-    auto theirs = std::make_shared<FileDefaults>(folder, "app.trevlin.mac");
-    SettingKeys::hoverSelects.write(*theirs, false);
-    QElapsedTimer clock;
-    clock.start();
-    while (hover->isChecked() && clock.elapsed() < 5000)
-        testing::wait(20);
-    EXPECT_FALSE(hover->isChecked());
-    std::filesystem::remove_all(folder);
+        // Another process (its own FileDefaults over the same file) turns it off.
+        auto theirs = std::make_shared<FileDefaults>(folder, "app.trevlin.mac");
+        SettingKeys::hoverSelects.write(*theirs, false);
+        QElapsedTimer clock;
+        clock.start();
+        while (hover->isChecked() && clock.elapsed() < 5000)
+            testing::wait(20);
+        EXPECT_FALSE(hover->isChecked());
+
+        // And the file keeps being followed after that.
+        SettingKeys::hoverSelects.write(*theirs, true);
+        clock.restart();
+        while (!hover->isChecked() && clock.elapsed() < 5000)
+            testing::wait(20);
+        EXPECT_TRUE(hover->isChecked());
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(PreferencesWindowTest, GeneralPaneTextsAndFooters) {

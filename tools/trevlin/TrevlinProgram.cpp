@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -123,6 +124,9 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
 
+    // Nothing is drawn with OpenGL: without the GLX integration its libraries never load.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trevlin"));
     QApplication::setOrganizationName(QStringLiteral("Trevlin"));
@@ -231,6 +235,9 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     delegate->applicationDidFinishLaunching();
     // Launched: the keyboard and the status item are set up (scripts wait for this line).
     log.write("Trevlin: ready");
+    // Start-up leaves freed memory in the heap (settings parsed, fonts and windows prepared):
+    // hand it back once the loop has settled, as the program then idles for hours.
+    queue.async([] { ::malloc_trim(0); });
     const int status = QApplication::exec();
 
     // The status item and windows go before the delegate and the ports they follow.

@@ -227,21 +227,29 @@ struct QtHttpClient::Impl {
     }
 };
 
-QtHttpClient::QtHttpClient(QtHttpClientOptions options) : impl_(std::make_unique<Impl>()) {
+QtHttpClient::QtHttpClient(QtHttpClientOptions options) : options_(std::move(options)) {}
+
+QtHttpClient::Impl& QtHttpClient::impl() {
+    // Made on first use: the network stack, the TLS backend and the system's trust store cost
+    // memory a program that never sends anything (no update check due) should not hold.
+    if (impl_) return *impl_;
+    impl_ = std::make_unique<Impl>();
     impl_->manager.setCookieJar(new RefusingCookieJar);
     impl_->manager.setCache(nullptr);
     impl_->manager.setStrictTransportSecurityEnabled(false);
     impl_->manager.setAutoDeleteReplies(false);
-    for (const std::string& pem : options.extraCaCertificatesPem) {
+    for (const std::string& pem : options_.extraCaCertificatesPem) {
         const QList<QSslCertificate> certificates =
             QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
         if (certificates.isEmpty()) impl_->caCertificatesAccepted = false;
         impl_->tls.addCaCertificates(certificates);
     }
     impl_->tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return *impl_;
 }
 
 QtHttpClient::~QtHttpClient() {
+    if (!impl_) return;
     // Requests still running end without completing: their replies are disconnected before the
     // manager (their parent) deletes them.
     for (const auto& weak : impl_->running) {
@@ -252,12 +260,13 @@ QtHttpClient::~QtHttpClient() {
     }
 }
 
-bool QtHttpClient::acceptedAllCaCertificates() const {
-    return impl_->caCertificatesAccepted;
+bool QtHttpClient::acceptedAllCaCertificates() {
+    return impl().caCertificatesAccepted;
 }
 
 void QtHttpClient::send(HttpRequest request, Completion completion) {
-    std::erase_if(impl_->running, [](const auto& weak) { return weak.expired(); });
+    Impl& client = impl();
+    std::erase_if(client.running, [](const auto& weak) { return weak.expired(); });
 
     auto p = std::make_shared<Pending>();
     p->completion = std::move(completion);
@@ -267,12 +276,12 @@ void QtHttpClient::send(HttpRequest request, Completion completion) {
     p->requestBody = std::move(request.body);
     p->redirectHosts = std::move(request.redirectHosts);
     if (!isWebURL(p->url, /*httpsOnly=*/false)) {
-        impl_->complete(p, failure(HttpError::invalidURL));
+        client.complete(p, failure(HttpError::invalidURL));
         return;
     }
-    impl_->running.push_back(p);
+    client.running.push_back(p);
 
-    p->timer = new QTimer(&impl_->manager);
+    p->timer = new QTimer(&client.manager);
     p->timer->setSingleShot(true);
     QObject::connect(p->timer, &QTimer::timeout, p->timer, [p] {
         if (p->done || !p->reply) return;
@@ -281,7 +290,7 @@ void QtHttpClient::send(HttpRequest request, Completion completion) {
     });
     const double milliseconds = std::clamp(request.timeout, 0.0, 86400.0) * 1000.0;
     p->timer->start(static_cast<int>(milliseconds));
-    impl_->start(p);
+    client.start(p);
 }
 
 } // namespace trevlin

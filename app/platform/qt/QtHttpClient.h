@@ -34,10 +34,13 @@ public:
     void send(HttpRequest request, Completion completion) override;
 
     /// False when an extra CA certificate in the options could not be read.
-    bool acceptedAllCaCertificates() const;
+    bool acceptedAllCaCertificates();
 
 private:
     struct Impl;
+    Impl& impl();
+
+    QtHttpClientOptions options_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -3,6 +3,8 @@
 // the queue's thread as a queued call.
 #include "platform/qt/QtMainQueue.h"
 
+#include "platform/SignalPipe.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -22,19 +24,6 @@
 namespace trevlin::qt {
 
 namespace {
-
-// The write end of the signal pipe of the queue that watches signals, for the handler.
-std::atomic<int> signalPipe{-1};
-
-void onSignal(int signal) {
-    const int saved = errno;
-    const int fd = signalPipe.load();
-    if (fd >= 0) {
-        const auto byte = static_cast<unsigned char>(signal);
-        [[maybe_unused]] auto written = ::write(fd, &byte, 1);
-    }
-    errno = saved;
-}
 
 // Qt counts in whole milliseconds; round up so work never runs before it is due.
 int milliseconds(Seconds s) {
@@ -61,11 +50,9 @@ QtMainQueue::QtMainQueue(QObject* parent) : QObject(parent) {
 }
 
 QtMainQueue::~QtMainQueue() {
-    int expected = signalWrite_;
-    if (expected >= 0 && signalPipe.compare_exchange_strong(expected, -1)) {
-        for (const auto& entry : signalHandlers_)
-            std::signal(entry.first, SIG_DFL);
-    }
+    std::vector<int> numbers;
+    for (const auto& entry : signalHandlers_) numbers.push_back(entry.first);
+    signal_pipe::release(signalWrite_, numbers);
     delete signalNotifier_;
     if (signalRead_ >= 0) ::close(signalRead_);
     if (signalWrite_ >= 0) ::close(signalWrite_);
@@ -190,26 +177,13 @@ bool QtMainQueue::watchSignal(int signal, std::function<void()> handler) {
         signalNotifier_ = new QSocketNotifier(signalRead_, QSocketNotifier::Read, this);
         connect(signalNotifier_, &QSocketNotifier::activated, this, &QtMainQueue::drainSignals);
     }
-    int expected = -1;
-    if (!signalPipe.compare_exchange_strong(expected, signalWrite_) && expected != signalWrite_)
-        return false;
+    if (!signal_pipe::claim(signalWrite_)) return false;
     signalHandlers_[signal] = std::move(handler);
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(signal, &action, nullptr) == 0;
+    return signal_pipe::forward(signal);
 }
 
 void QtMainQueue::drainSignals() {
-    unsigned char buffer[64];
-    std::vector<int> arrived;
-    for (;;) {
-        const auto n = ::read(signalRead_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        arrived.insert(arrived.end(), buffer, buffer + n);
-    }
-    for (int signal : arrived) {
+    for (int signal : signal_pipe::drain(signalRead_)) {
         auto found = signalHandlers_.find(signal);
         if (found == signalHandlers_.end()) continue;
         auto handler = found->second; // a copy: the handler may replace itself

@@ -11,6 +11,7 @@
 #include "ui/preferences/RecentPane.h"
 #include "ui/preferences/SearchPane.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -104,7 +105,8 @@ void PreferencesWindow::watchFile() {
     // The file is replaced as a whole on every write, so its folder is watched too: it changes
     // when a new file is renamed into place, and the new file is watched again.
     watchedFile_ = QString::fromStdString(file->file().string());
-    watchedFolder_ = QString::fromStdString(file->file().parent_path().string());
+    watchedFolder_ =
+        QDir::cleanPath(QString::fromStdString(file->file().parent_path().string()));
     watcher_ = new QFileSystemWatcher(this);
     auto changed = [this] {
         rearmWatcher();
@@ -117,10 +119,20 @@ void PreferencesWindow::watchFile() {
 }
 
 void PreferencesWindow::rearmWatcher() {
-    // Paths that do not exist yet (no preferences written so far) are watched once they do.
     if (!watcher_) return;
-    if (!watcher_->directories().contains(watchedFolder_) && QFileInfo::exists(watchedFolder_))
-        watcher_->addPath(watchedFolder_);
+    // Nothing saved so far: the folder (and maybe its parents) does not exist yet. The nearest
+    // folder that does is watched instead, and each one further down once it appears, until the
+    // preferences folder itself is; the file is watched once it exists.
+    QString nearest = watchedFolder_;
+    while (!QFileInfo::exists(nearest)) {
+        const QString parent = QFileInfo(nearest).absolutePath();
+        if (parent == nearest) break;
+        nearest = parent;
+    }
+    for (const QString& folder : watcher_->directories())
+        if (folder != nearest) watcher_->removePath(folder);
+    if (!watcher_->directories().contains(nearest) && QFileInfo::exists(nearest))
+        watcher_->addPath(nearest);
     if (!watcher_->files().contains(watchedFile_) && QFileInfo::exists(watchedFile_))
         watcher_->addPath(watchedFile_);
 }

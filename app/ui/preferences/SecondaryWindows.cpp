@@ -2,14 +2,13 @@
 
 #include "platform/sim/UsKeyboardLayout.h"
 #include "trevlin/IssueReportOutcome.h"
+#include "ui/LaunchAtLogin.h"
 #include "ui/about/AboutBox.h"
 #include "ui/alerts/KeyboardWarningAlert.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/report/ReportIssueWindow.h"
 
 #include <QCoreApplication>
-#include <filesystem>
-#include <system_error>
 
 namespace trevlin::ui {
 
@@ -26,21 +25,13 @@ public:
     }
 };
 
-std::shared_ptr<LoginItem> programAutostartEntry() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto folder = AutostartEntry::standardFolder();
-    return std::make_shared<AutostartEntry>(folder ? *folder : std::filesystem::path(),
-                                            error ? std::filesystem::path() : program);
-}
-
 } // namespace
 
 SecondaryWindows::SecondaryWindows(AppDelegate& delegate, SecondaryWindowsOptions options)
     : delegate_(delegate), options_(std::move(options)) {
     if (!options_.keyboardLayout)
         options_.keyboardLayout = std::make_shared<sim::UsKeyboardLayout>();
-    if (!options_.loginItem) options_.loginItem = programAutostartEntry();
+    if (!options_.loginItem) options_.loginItem = std::make_shared<LaunchAtLogin>(LaunchAtLogin::forThisProgram());
     if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
     if (!options_.openAccessibilitySettings) options_.openAccessibilitySettings = [] {};
     if (!options_.makeReportModel)
