@@ -17,24 +17,8 @@ client="$build/tests/trevlin-x11client"
 for program in "$trevlin" "$observer" "$client"; do
   [ -x "$program" ] || { echo "build $(basename "$program") first" >&2; exit 2; }
 done
-state="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$state"
-}
-trap cleanup EXIT
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r _ xvfb <&3; pids+=("$xvfb")
-display=""
-for _ in $(seq 100); do display="$(head -n 1 <&3 || true)"; [ -n "$display" ] && break; sleep 0.05; done
-exec 3<&-
-[ -n "$display" ] || { echo "no X server" >&2; exit 1; }
-export DISPLAY=":$display" HOME="$state" XDG_CONFIG_HOME="$state/.config" XDG_DATA_HOME="$state/.local/share"
-export XDG_STATE_HOME="$state/.local/state" XDG_RUNTIME_DIR="$state/run" DBUS_SESSION_BUS_ADDRESS="disabled:"
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/trevlin" && chmod 700 "$XDG_RUNTIME_DIR"
+source bench/private_display.sh
+mkdir -p "$XDG_CONFIG_HOME/trevlin"
 # The panel appears on the key press itself, not after the delay for quick switches.
 echo '{"showPanelAfterDelay": false}' > "$XDG_CONFIG_HOME/trevlin/app.trevlin.mac.json"
 

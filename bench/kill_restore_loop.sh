@@ -11,25 +11,10 @@ build="${1:-build/dev}"
 rounds="${2:-100}"
 trevlin="$PWD/$build/tools/trevlin/trevlin"
 [ -x "$trevlin" ] || { echo "build the trevlin target first" >&2; exit 2; }
-state="$(mktemp -d)"
-pids=()
 app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$state"
-}
-trap cleanup EXIT
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r _ xvfb <&3; pids+=("$xvfb")
-display=""
-for _ in $(seq 100); do display="$(head -n 1 <&3 || true)"; [ -n "$display" ] && break; sleep 0.05; done
-exec 3<&-
-[ -n "$display" ] || { echo "no X server" >&2; exit 1; }
-export DISPLAY=":$display" HOME="$state" XDG_CONFIG_HOME="$state/.config" XDG_DATA_HOME="$state/.local/share"
-export XDG_STATE_HOME="$state/.local/state" XDG_RUNTIME_DIR="$state/run" DBUS_SESSION_BUS_ADDRESS="disabled:"
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/openbox" && chmod 700 "$XDG_RUNTIME_DIR"
+stop_own_children() { [ -z "$app" ] || kill "$app" 2>/dev/null || true; }
+source bench/private_display.sh
+mkdir -p "$XDG_CONFIG_HOME/openbox"
 rc="$XDG_CONFIG_HOME/openbox/rc.xml"
 # The user's own file: the system's with Alt-Tab rebound to their own taste.
 sed 's|<keybind key="A-Tab">|<keybind key="Mod1-Tab"><!-- mine -->|' /etc/xdg/openbox/rc.xml >"$rc"
