@@ -2,22 +2,14 @@
 #include "trevlin/UpdateFeed.h"
 
 #include "IssueReportText.h"
+#include "trevlin/WebURL.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <uriparser/Uri.h>
 
 namespace trevlin {
 
 namespace {
-
-std::string lowerAscii(const char* first, const char* afterLast) {
-    std::string text(first, afterLast);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // Reads an optional string field: absent and null both mean "not given". Returns false when the
 // key holds anything but a string.
@@ -97,24 +89,12 @@ std::optional<UpdateFeed> parseDocument(std::string_view data) {
 } // namespace
 
 std::optional<std::string> UpdateFeed::allowedURL(std::string_view text) {
-    const std::string owned(text);
-    UriUriA uri;
-    const char* errorPosition = nullptr;
-    if (uriParseSingleUriExA(&uri, owned.data(), owned.data() + owned.size(), &errorPosition) !=
-        URI_SUCCESS) {
+    const std::optional<WebURL> url = WebURL::parse(text);
+    if (!url || !url->isHttps() || url->hasUserInfo ||
+        std::find(allowedHosts.begin(), allowedHosts.end(), url->host) == allowedHosts.end()) {
         return std::nullopt;
     }
-    bool accepted = false;
-    if (uri.scheme.first != nullptr && uri.hostText.first != nullptr &&
-        uri.userInfo.first == nullptr) {
-        const std::string scheme = lowerAscii(uri.scheme.first, uri.scheme.afterLast);
-        const std::string host = lowerAscii(uri.hostText.first, uri.hostText.afterLast);
-        accepted = scheme == "https" &&
-                   std::find(allowedHosts.begin(), allowedHosts.end(), host) != allowedHosts.end();
-    }
-    uriFreeUriMembersA(&uri);
-    if (!accepted) return std::nullopt;
-    return owned;
+    return std::string(text);
 }
 
 std::optional<UpdateFeed> UpdateFeed::parse(std::string_view data) {
