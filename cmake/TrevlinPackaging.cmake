@@ -3,6 +3,8 @@
 #   (cd build/dev && cpack)            → build/dev/trevlin_<version>_<arch>.deb
 include(GNUInstallDirs)
 
+# The HTTPS module, loaded by the program on its first update check or report.
+install(TARGETS trevlin-https LIBRARY DESTINATION ${TREVLIN_MODULE_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/trevlin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The application icon in the hicolor theme, at the sizes desktops and trays ask for.

@@ -8,9 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 namespace trevlin::ui {
 
@@ -42,12 +43,19 @@ public:
     std::function<void()> onReopen;
 
 private:
-    bool tellRunningInstance();
+    struct Connection;
+
+    bool tellRunningInstance() const;
+    bool listen();
     void acceptConnections();
+    void readFrom(Connection& connection);
+    void drop(const Connection& connection);
 
     QString base_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> listenerNotifier_;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 } // namespace trevlin::ui

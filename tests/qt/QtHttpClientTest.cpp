@@ -3,12 +3,17 @@
 // redirects, no cookies or credentials, failures that name no URL).
 #include "platform/qt/QtHttpClient.h"
 
+#include "platform/qt/OnDemandHttpClient.h"
+
 #include "HttpsTestServer.h"
 #include "QtTestLoop.h"
 
 #include <QNetworkProxy>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -273,6 +278,45 @@ TEST_F(QtHttpClientTest, ARequestRunningWhenTheClientGoesNeverCompletes) {
     client.reset();
     runLoopFor(1.5);
     EXPECT_FALSE(completed);
+}
+
+// The program's client: the module it loads on the first request is the client above, with the
+// options it was given; a module that is missing or not a module fails each request with a reason.
+TEST_F(QtHttpClientTest, TheProgramsClientLoadsTheModuleOnTheFirstRequestOrSaysWhyItCannot) {
+    QtTestQueue queue;
+    const std::filesystem::path module = TREVLIN_HTTPS_MODULE;
+    OnDemandHttpClient loaded({"/nonexistent/trevlin-https.so", module},
+                              QtHttpClientOptions{{server->caPem()}}, queue);
+    EXPECT_EQ(response(fetch(get(server->url("/feed?through=module")), &loaded)).status, 200);
+    EXPECT_EQ(loaded.loadFailure(), "");
+    EXPECT_EQ(server->requestsTo("/feed?through=module").size(), 1u);
+
+    QTemporaryDir dir;
+    const std::filesystem::path notAModule = dir.filePath("trevlin-https.so").toStdString();
+    std::ofstream(notAModule) << "not a shared object";
+    struct Case {
+        std::vector<std::filesystem::path> candidates;
+        std::string reasonMentions;
+    };
+    for (const Case& c : {Case{{"/nonexistent/trevlin-https.so"}, "is not installed"},
+                          Case{{notAModule}, notAModule.string()}}) {
+        OnDemandHttpClient missing(c.candidates, {}, queue);
+        const HttpResult result = fetch(get(server->url("/feed?through=nothing")), &missing);
+        const auto* failure = std::get_if<HttpFailure>(&result);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_NE(failure->description.find(c.reasonMentions), std::string::npos)
+            << failure->description;
+        EXPECT_EQ(missing.loadFailure(), failure->description);
+    }
+    EXPECT_TRUE(server->requestsTo("/feed?through=nothing").empty());
+}
+
+TEST(OnDemandHttpClientPlaces, BesideTheProgramThenTheInstalledModuleFolder) {
+    const auto places =
+        OnDemandHttpClient::candidatesFor("/usr/bin", "../lib/x86_64-linux-gnu/trevlin");
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], "/usr/bin/trevlin-https.so");
+    EXPECT_EQ(places[1], "/usr/lib/x86_64-linux-gnu/trevlin/trevlin-https.so");
 }
 
 } // namespace

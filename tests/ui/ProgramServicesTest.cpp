@@ -153,26 +153,48 @@ TEST(SingleInstance, ASecondLaunchOnTheSameDisplayReopensTheFirstAndAnotherDispl
     EXPECT_EQ(elsewhere.claim(), SingleInstance::Role::primary);
 }
 
-TEST(SingleInstance, AnythingButTheReopenLineIsIgnored) {
+TEST(SingleInstance, AnythingButTheReopenLineIsIgnoredAndASilentPeerBlocksNothing) {
     testing::uiApplication();
     QTemporaryDir dir;
     SingleInstance first(dir.path(), ":7");
     int reopens = 0;
     first.onReopen = [&] { ++reopens; };
     ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
-    std::thread other([&] {
-        QLocalSocket socket;
-        socket.connectToServer(first.socketPath());
-        if (!socket.waitForConnected(2000)) return;
-        socket.write("quit\n");
-        socket.waitForBytesWritten(2000);
-        socket.waitForDisconnected(2000);
+    // Only the user may talk to it.
+    EXPECT_EQ(fs::status(first.socketPath().toStdString()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A peer that connects and says nothing, and peers that say something else.
+    QLocalSocket silent;
+    silent.connectToServer(first.socketPath());
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    std::thread others([&] {
+        for (const QByteArray& text :
+             {QByteArray("quit\n"), QByteArray("reopen"), QByteArray("reopen now\n"),
+              QByteArray(200, 'x')}) {
+            QLocalSocket socket;
+            socket.connectToServer(first.socketPath());
+            if (!socket.waitForConnected(2000)) return;
+            socket.write(text);
+            socket.waitForBytesWritten(2000);
+            socket.disconnectFromServer();
+        }
     });
-    QDeadlineTimer deadline(1500);
+    QDeadlineTimer deadline(1000);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    other.join();
+    others.join();
     EXPECT_EQ(reopens, 0);
+
+    // A real second launch still gets through while the silent peer holds its connection.
+    SingleInstance::Role secondRole = SingleInstance::Role::failed;
+    std::thread second([&] { secondRole = SingleInstance(dir.path(), ":7").claim(); });
+    deadline = QDeadlineTimer(5000);
+    while (reopens == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    second.join();
+    EXPECT_EQ(secondRole, SingleInstance::Role::secondary);
+    EXPECT_EQ(reopens, 1);
 }
 
 } // namespace

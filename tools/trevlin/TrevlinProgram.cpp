@@ -6,7 +6,7 @@
 #include "X11Backend.h"
 #include "platform/PosixProcesses.h"
 #include "platform/SystemLog.h"
-#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/OnDemandHttpClient.h"
 #include "platform/qt/QtMainQueue.h"
 #include "report/ReportIssueModel.h"
 #include "trevlin/LegacyMigration.h"
@@ -187,8 +187,12 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
                       backend->keyboardLayout(),
                       log,
                       ownWindows};
-    // Update checks and issue reports go over HTTPS, on this loop.
-    QtHttpClient http(httpOptions(log));
+    // Update checks and issue reports go over HTTPS, on this loop, through the module loaded on
+    // the first request.
+    OnDemandHttpClient http(
+        OnDemandHttpClient::candidatesFor(
+            QCoreApplication::applicationDirPath().toStdString(), TREVLIN_MODULES_FROM_BINDIR),
+        httpOptions(log), queue);
     ui::QtUpdateAlertPresenter updateAlerts;
     std::shared_ptr<DefaultsDomain> appDomain = defaults.domain(LegacyIdentity::newBundleID);
     MemoryDefaults noDomain;

@@ -10,18 +10,11 @@
 #pragma once
 
 #include "platform/HttpClient.h"
+#include "platform/qt/HttpsModule.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace trevlin {
-
-struct QtHttpClientOptions {
-    /// CA certificates (PEM text) trusted in addition to the system's store. Empty in the
-    /// program; the tests put their freshly generated CA here.
-    std::vector<std::string> extraCaCertificatesPem;
-};
 
 class QtHttpClient final : public HttpClient {
 public:
