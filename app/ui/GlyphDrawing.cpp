@@ -5,11 +5,14 @@
 #include "trevlin/BrandColor.h"
 #include "ui/SceneColors.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace trevlin::ui {
 
@@ -95,13 +98,44 @@ namespace BrandImages {
 namespace {
 
 constexpr std::array<int, 7> statusSizes{16, 22, 24, 32, 44, 48, 64};
+constexpr std::array<int, 6> appIconSizes{16, 32, 48, 64, 128, 256};
+
+// An icon drawn at the size asked for, when asked: a program that idles for hours holds no
+// pixels of icons a window or tray may never ask for (the application icon's six sizes alone
+// are 350 kB).
+class DrawnIconEngine final : public QIconEngine {
+public:
+    using Draw = std::function<QImage(int pixels)>;
+    DrawnIconEngine(Draw draw, QList<QSize> sizes) : draw_(std::move(draw)), sizes_(std::move(sizes)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->drawImage(rect, draw_(std::min(rect.width(), rect.height())));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(draw_(std::max(1, std::min(size.width(), size.height()))));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+    QIconEngine* clone() const override { return new DrawnIconEngine(draw_, sizes_); }
+    QString key() const override { return QStringLiteral("TrevlinDrawnIcon"); }
+
+private:
+    Draw draw_;
+    QList<QSize> sizes_;
+};
+
+template <std::size_t N>
+QIcon drawnIcon(DrawnIconEngine::Draw draw, const std::array<int, N>& sizes) {
+    QList<QSize> list;
+    for (int size : sizes) list.append(QSize(size, size));
+    return QIcon(new DrawnIconEngine(std::move(draw), std::move(list)));
+}
 
 QIcon iconOf(const HopMotion::GlyphFrame& pose, bool warning) {
-    QIcon icon;
-    for (int size : statusSizes)
-        icon.addPixmap(QPixmap::fromImage(
-            GlyphDrawing::image(pose, size, GlyphColors::brand(), warning)));
-    return icon;
+    return drawnIcon(
+        [pose, warning](int pixels) {
+            return GlyphDrawing::image(pose, pixels, GlyphColors::brand(), warning);
+        },
+        statusSizes);
 }
 
 } // namespace
@@ -118,6 +152,10 @@ QIcon fadedStatusIcon(double opacity) {
     HopMotion::GlyphFrame pose = HopMotion::glyphIdle;
     pose.opacity = opacity;
     return iconOf(pose, false);
+}
+
+QIcon appIconSet() {
+    return drawnIcon(&appIcon, appIconSizes);
 }
 
 QImage appIcon(int pixels) {

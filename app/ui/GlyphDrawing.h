@@ -46,6 +46,8 @@ QIcon warningStatusIcon();
 QIcon fadedStatusIcon(double opacity);
 /// The application icon: the mark on a rounded light tile, `pixels` square.
 QImage appIcon(int pixels);
+/// The application icon at the sizes windows and desktops ask for (16 to 256 pixels).
+QIcon appIconSet();
 
 } // namespace BrandImages
 

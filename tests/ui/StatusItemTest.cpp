@@ -220,5 +220,45 @@ TEST(GlyphDrawing, TheIdleMarkHasTwoPadsAnArcAndABallWhereTheGeometrySays) {
     EXPECT_GT(alpha(13.5, 34), 100);              // the arc leaves the left pad upward
 }
 
+// The icons are drawn when a tray or window asks, at the size it asks for: each size shows what
+// the drawing gives at that size, for every icon the program hands out.
+TEST(BrandImages, EachIconDrawsItsImageAtTheSizeAskedFor) {
+    testing::uiApplication();
+    HopMotion::GlyphFrame faded = HopMotion::glyphIdle;
+    faded.opacity = 0.5;
+    const auto glyph = [](const HopMotion::GlyphFrame& pose, bool warning) {
+        return [pose, warning](int pixels) {
+            return GlyphDrawing::image(pose, pixels, GlyphColors::brand(), warning);
+        };
+    };
+    struct Case {
+        const char* name;
+        QIcon icon;
+        std::function<QImage(int)> expected;
+        std::vector<int> sizes;
+    };
+    const std::vector<int> statusSizes{16, 22, 24, 32, 44, 48, 64};
+    for (const Case& c : {Case{"idle", BrandImages::statusIcon(), glyph(HopMotion::glyphIdle, false),
+                               statusSizes},
+                          Case{"warning", BrandImages::warningStatusIcon(),
+                               glyph(HopMotion::glyphIdle, true), statusSizes},
+                          Case{"faded", BrandImages::fadedStatusIcon(0.5), glyph(faded, false),
+                               statusSizes},
+                          Case{"application", BrandImages::appIconSet(), &BrandImages::appIcon,
+                               {16, 32, 48, 64, 128, 256}}}) {
+        SCOPED_TRACE(c.name);
+        QList<QSize> sizes;
+        for (int size : c.sizes) sizes.append(QSize(size, size));
+        EXPECT_EQ(c.icon.availableSizes(), sizes);
+        for (int size : {16, 22, 48}) {
+            const QImage drawn = c.icon.pixmap(QSize(size, size)).toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(drawn, c.expected(size)) << size;
+        }
+    }
+    EXPECT_NE(BrandImages::statusIcon().pixmap(22).toImage(),
+              BrandImages::warningStatusIcon().pixmap(22).toImage());
+}
+
 } // namespace
 } // namespace trevlin::ui

@@ -25,8 +25,6 @@
 #include "ui/SingleInstance.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,13 +47,6 @@ std::optional<std::string> environment(const char* name) {
 std::filesystem::path stateFolder() {
     if (auto folder = WindowDump::standardFolder()) return *folder;
     return std::filesystem::temp_directory_path() / "Trevlin";
-}
-
-QIcon applicationIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(ui::BrandImages::appIcon(size)));
-    return icon;
 }
 
 /// A defaults store that always answers: the user's folder, or, when it cannot be found, memory
@@ -134,7 +125,7 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     QApplication::setApplicationVersion(QStringLiteral(TREVLIN_VERSION));
     // An accessory program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(applicationIcon());
+    QApplication::setWindowIcon(ui::BrandImages::appIconSet());
 
     SystemLog log(options.verbose);
 
