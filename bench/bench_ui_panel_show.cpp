@@ -43,6 +43,7 @@ Stage* stage() {
         st->app = std::make_unique<QApplication>(argc, argv);
         st->desktop = std::make_unique<sim::SimDesktop>();
         st->window = std::make_unique<ui::QtPanelWindow>();
+        st->window->prepareFirstShow();
         st->controller = std::make_unique<PanelController>(st->desktop->platform(), *st->window);
         std::vector<SwitcherItem> items;
         for (int i = 0; i < 20; ++i) {

@@ -28,4 +28,11 @@ hz=$(getconf CLK_TCK)
 echo "trevlin idle: resident memory ${rss} kB after start-up with its tray icon"
 awk -v t=$((after - before)) -v hz="$hz" -v s="$quiet" \
   'BEGIN { printf "trevlin idle: %.1f ms of CPU in %d s (%.2f %%)\n", t * 1000 / hz, s, t * 100 / hz / s }'
+# The panel's fonts load on the first modifier press: what the program holds once it has switched.
+observer="$build/bench/key_paint_observer"
+if [ -x "$observer" ]; then
+  "$observer" --presses 3 --label "three switches" >/dev/null 2>&1 || true
+  sleep 1
+  echo "trevlin after three switches: resident memory $(awk '/VmRSS/ {print $2}' "/proc/$app/status") kB"
+fi
 echo "machine load: $(uptime)"

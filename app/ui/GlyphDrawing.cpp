@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
 #include <array>
 #include <functional>
 #include <utility>
@@ -106,7 +105,8 @@ constexpr std::array<int, 6> appIconSizes{16, 32, 48, 64, 128, 256};
 class DrawnIconEngine final : public QIconEngine {
 public:
     using Draw = std::function<QImage(int pixels)>;
-    DrawnIconEngine(Draw draw, QList<QSize> sizes) : draw_(std::move(draw)), sizes_(std::move(sizes)) {}
+    DrawnIconEngine(Draw draw, QList<QSize> sizes)
+        : draw_(std::move(draw)), sizes_(std::move(sizes)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         painter->drawImage(rect, draw_(std::min(rect.width(), rect.height())));
@@ -126,7 +126,8 @@ private:
 template <std::size_t N>
 QIcon drawnIcon(DrawnIconEngine::Draw draw, const std::array<int, N>& sizes) {
     QList<QSize> list;
-    for (int size : sizes) list.append(QSize(size, size));
+    for (int size : sizes)
+        list.append(QSize(size, size));
     return QIcon(new DrawnIconEngine(std::move(draw), std::move(list)));
 }
 

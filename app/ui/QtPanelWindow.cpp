@@ -12,7 +12,6 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -63,7 +62,11 @@ void QtPanelWindow::configure(const PanelWindowConfiguration& configuration) {
     // Created now, once; later shows only map it.
     winId();
     updateFrameInterval();
-    // Fonts and glyph caches load on first use; pay for that here, not on the first Alt-Tab.
+}
+
+void QtPanelWindow::prepareFirstShow() {
+    if (prepared_) return;
+    prepared_ = true;
     painter_.warmUp();
 }
 
@@ -83,7 +86,7 @@ ColorScheme QtPanelWindow::systemColorScheme() {
 ColorScheme QtPanelWindow::effectiveColorScheme() {
     if (appearance_)
         return *appearance_ == PanelAppearance::vibrantDark ? ColorScheme::dark
-                                                           : ColorScheme::light;
+                                                            : ColorScheme::light;
     return systemColorScheme();
 }
 

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +36,11 @@ public:
     void orderOut() override;
     bool isVisible() override;
     void setScene(PanelScene scene) override;
+
+    /// Loads the fonts and glyph caches a first paint needs (20–30 ms and 4 MB, the first time),
+    /// so that the first show costs what every later one does. Only the first call does work;
+    /// the program calls it when a switch may be about to begin, not at start-up.
+    void prepareFirstShow();
 
     // For tests and the screenshot tool.
     const PanelPainter& painter() const { return painter_; }
@@ -75,6 +79,7 @@ private:
     double scrollOffset_ = 0;
     std::optional<int> hovered_;
     std::uint64_t paintCount_ = 0;
+    bool prepared_ = false;
     bool configured_ = false;
 };
 

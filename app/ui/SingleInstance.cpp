@@ -11,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -77,7 +76,8 @@ SingleInstance::SingleInstance(QString folder, QString display)
     : base_(QDir(folder).filePath(QStringLiteral("trevlin-") + sanitized(std::move(display)))) {}
 
 SingleInstance::~SingleInstance() {
-    while (!connections_.empty()) drop(*connections_.back());
+    while (!connections_.empty())
+        drop(*connections_.back());
     listenerNotifier_.reset();
     if (listener_ >= 0) {
         ::close(listener_);

@@ -5,16 +5,15 @@
 #include "DesktopBackend.h"
 #include "X11Backend.h"
 #include "platform/PosixProcesses.h"
+#include "platform/PreparingEventTap.h"
 #include "platform/SystemLog.h"
 #include "platform/qt/OnDemandHttpClient.h"
 #include "platform/qt/QtMainQueue.h"
 #include "report/ReportIssueModel.h"
-#include "trevlin/LegacyMigration.h"
-#include "ui/alerts/QtUpdateAlertPresenter.h"
-#include "updates/UpdateChecker.h"
 #include "shell/AppDelegate.h"
 #include "tracking/WindowDump.h"
 #include "trevlin/FileDefaults.h"
+#include "trevlin/LegacyMigration.h"
 #include "trevlin/MemoryDefaults.h"
 #include "ui/GlyphDrawing.h"
 #include "ui/QtPanelWindow.h"
@@ -23,14 +22,15 @@
 #include "ui/Session.h"
 #include "ui/ShellWindows.h"
 #include "ui/SingleInstance.h"
+#include "ui/alerts/QtUpdateAlertPresenter.h"
+#include "updates/UpdateChecker.h"
 
 #include <QApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -166,11 +166,15 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     ProgramDefaults defaults;
     ui::QtApplicationUi applicationUi({queue, backend->workspace(), log}, options.autostart);
     ui::QtSignalSources signalSources(queue);
+    // The panel's fonts load when a modifier first goes down, just before a first switch could
+    // begin, rather than at start-up for a session that may never switch.
+    PreparingEventTap eventTap(backend->eventTap(),
+                               [&panelWindow] { panelWindow.prepareFirstShow(); });
 
     Platform platform{backend->accessibility(),
                       backend->windowServer(),
                       backend->workspace(),
-                      backend->eventTap(),
+                      eventTap,
                       queue,
                       processes,
                       screens,
@@ -181,18 +185,19 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     // Update checks and issue reports go over HTTPS, on this loop, through the module loaded on
     // the first request.
     OnDemandHttpClient http(
-        OnDemandHttpClient::candidatesFor(
-            QCoreApplication::applicationDirPath().toStdString(), TREVLIN_MODULES_FROM_BINDIR),
+        OnDemandHttpClient::candidatesFor(QCoreApplication::applicationDirPath().toStdString(),
+                                          TREVLIN_MODULES_FROM_BINDIR),
         httpOptions(log), queue);
     ui::QtUpdateAlertPresenter updateAlerts;
     std::shared_ptr<DefaultsDomain> appDomain = defaults.domain(LegacyIdentity::newBundleID);
     MemoryDefaults noDomain;
-    DefaultsDomain& updateDefaults = appDomain ? *appDomain : static_cast<DefaultsDomain&>(noDomain);
+    DefaultsDomain& updateDefaults =
+        appDomain ? *appDomain : static_cast<DefaultsDomain&>(noDomain);
     std::shared_ptr<UpdateChecker> updates =
         UpdateChecker::create(platform, updateDefaults, http, updateAlerts, updateOptions(log));
 
-    AppEnvironment environment{platform, panelWindow, defaults, applicationUi, *updates,
-                               signalSources};
+    AppEnvironment environment{platform,      panelWindow, defaults,
+                               applicationUi, *updates,    signalSources};
     environment.journal = HotKeyJournal::standard();
     environment.logFolder = WindowDump::standardFolder();
     environment.arguments = options.delegateArguments;

@@ -13,8 +13,9 @@ OnDemandHttpClient::OnDemandHttpClient(std::vector<std::filesystem::path> candid
 
 OnDemandHttpClient::~OnDemandHttpClient() = default;
 
-std::vector<std::filesystem::path> OnDemandHttpClient::candidatesFor(
-    const std::filesystem::path& programFolder, const std::filesystem::path& installedRelative) {
+std::vector<std::filesystem::path>
+OnDemandHttpClient::candidatesFor(const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& installedRelative) {
     return {programFolder / httpsModuleFileName,
             (programFolder / installedRelative / httpsModuleFileName).lexically_normal()};
 }

@@ -32,8 +32,9 @@ public:
 
     /// The module's places for a program at `programFolder`: beside it (a build tree), then
     /// `installedRelative` from it (an installed program: bin/ → lib/.../trevlin/).
-    static std::vector<std::filesystem::path> candidatesFor(
-        const std::filesystem::path& programFolder, const std::filesystem::path& installedRelative);
+    static std::vector<std::filesystem::path>
+    candidatesFor(const std::filesystem::path& programFolder,
+                  const std::filesystem::path& installedRelative);
 
 private:
     void load();
