@@ -4,8 +4,10 @@ namespace trevlin {
 
 namespace {
 
+// The modifiers a switch or a Fast Search begins with. Shift alone begins neither, and is pressed
+// all day while typing.
 constexpr std::uint64_t modifierMask =
-    eventFlags::shift | eventFlags::control | eventFlags::option | eventFlags::command;
+    eventFlags::control | eventFlags::option | eventFlags::command;
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// An event tap that runs a preparation once, the first time a modifier goes down, before that
-// event reaches the tap's callback; otherwise it is the tap it wraps.
+// An event tap that runs a preparation once, the first time Control, Option or Command goes down
+// (not Shift), before that event reaches the tap's callback; otherwise it is the tap it wraps.
 //
 // The program uses it to load the panel's fonts and glyph caches: a switch always begins with a
 // modifier held a moment before the key that opens the panel, so the first panel shows as fast

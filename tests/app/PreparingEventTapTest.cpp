@@ -1,5 +1,5 @@
-// The preparation runs once, on the first modifier press, before that event is delivered; every
-// other call and event passes through untouched.
+// The preparation runs once, on the first press of a modifier a switch can begin with, before
+// that event is delivered; every other call and event passes through untouched.
 #include "platform/PreparingEventTap.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +51,16 @@ TEST(PreparingEventTap, TheFirstModifierPressPreparesOnceBeforeItIsDelivered) {
     });
     ASSERT_EQ(first, 1u);
 
-    // A plain key and a flags change without a modifier (Caps Lock) prepare nothing.
+    // A plain key, Caps Lock and Shift (typing) prepare nothing.
     EXPECT_EQ(inner.callbacks[0](event(TapEventType::keyDown, 0, 4)), TapVerdict::swallow);
     inner.callbacks[0](event(TapEventType::flagsChanged, eventFlags::alphaShift));
+    inner.callbacks[0](event(TapEventType::flagsChanged, eventFlags::shift | 0x02));
     inner.callbacks[0](event(TapEventType::flagsChanged, eventFlags::option | 0x20));
     inner.callbacks[0](event(TapEventType::flagsChanged, 0));
     inner.callbacks[1](event(TapEventType::flagsChanged, eventFlags::command));
     inner.callbacks[0](event(TapEventType::flagsChanged, eventFlags::control));
-    EXPECT_EQ(log, (std::vector<std::string>{"event 10", "event 12", "prepare", "event 12",
-                                             "event 12", "second tap", "event 12"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"event 10", "event 12", "event 12", "prepare",
+                                             "event 12", "event 12", "second tap", "event 12"}));
 
     tap.enable(1, false);
     tap.setCapturing(1, true);

@@ -166,8 +166,8 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     ProgramDefaults defaults;
     ui::QtApplicationUi applicationUi({queue, backend->workspace(), log}, options.autostart);
     ui::QtSignalSources signalSources(queue);
-    // The panel's fonts load when a modifier first goes down, just before a first switch could
-    // begin, rather than at start-up for a session that may never switch.
+    // The panel's fonts load when Alt, Super or Control first goes down, just before a first
+    // switch could begin, rather than at start-up for a session that may never switch.
     PreparingEventTap eventTap(backend->eventTap(),
                                [&panelWindow] { panelWindow.prepareFirstShow(); });
 
