@@ -124,6 +124,63 @@ bool windowManagerReady(const std::string& display) {
     return ready;
 }
 
+// Whether the window manager answers a client from its event loop: it sets _NET_FRAME_EXTENTS on
+// a window that asks (_NET_REQUEST_FRAME_EXTENTS). openbox drops messages that arrive while it
+// is still starting up, a reconfigure request among them, so the question is asked again until
+// an answer comes.
+bool windowManagerAnswers(const std::string& display, double timeout) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return false;
+    }
+    const auto intern = [c](const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t request = intern("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = intern("_NET_FRAME_EXTENTS");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                      &mask);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    bool answered = false;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
+    auto nextAsk = Clock::now();
+    while (!answered && Clock::now() < deadline) {
+        if (Clock::now() >= nextAsk) {
+            xcb_send_event(c, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&message));
+            xcb_flush(c);
+            nextAsk = Clock::now() + std::chrono::milliseconds(100);
+        }
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+            answered = reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == extents;
+        std::free(event);
+    }
+    xcb_destroy_window(c, window);
+    xcb_disconnect(c);
+    return answered;
+}
+
 } // namespace
 
 const std::string& TestDesktop::lastError() {
@@ -224,6 +281,8 @@ std::unique_ptr<TestDesktop> TestDesktop::start(const Options& options) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // A window manager that does not answer this request is used as it is.
+        windowManagerAnswers(desktop->display_, 3.0);
     }
     return desktop;
 }

@@ -1,6 +1,8 @@
 // The switcher on a real X server with openbox: keys typed with XTEST go through the X11
 // keyboard's grabs to the router, and what the router passes reaches the focused window intact.
+#include "AltTabProbe.h"
 #include "KeyboardTestDesktop.h"
+#include "platform/x11/wm/AtomicFile.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -212,6 +214,28 @@ TEST_F(KeyboardGrab, ThePanicChordLetsGoOfEverythingEvenWhileTheMainThreadHangs)
     // openbox's own Alt-Tab is back.
     EXPECT_EQ(d->keyboard->isSymbolicHotKeyEnabled(1), true);
     EXPECT_EQ(d->keyboard->isSymbolicHotKeyEnabled(2), true);
+}
+
+// openbox drops a request to reload that comes while it starts up, and then holds Alt-Tab with a
+// file that no longer binds it; the keyboard asks it again rather than give up on the chord.
+TEST_F(KeyboardGrab, AWindowManagerThatMissedItsReloadIsAskedAgain) {
+    ASSERT_FALSE(altTabGrabbable(d->x->display(), false)) << "openbox holds Alt-Tab";
+    // The user's file without openbox's window switching keys, as if a reload had been missed.
+    std::string rc = *x11::AtomicFile::read("/etc/xdg/openbox/rc.xml");
+    for (const std::string key : {"A-Tab", "A-S-Tab"}) {
+        const auto begin = rc.find("<keybind key=\"" + key + "\">");
+        ASSERT_NE(begin, std::string::npos) << key;
+        const auto end = rc.find("</keybind>", begin);
+        rc.erase(begin, end + std::string("</keybind>").size() - begin);
+    }
+    std::filesystem::create_directories(d->x->home() / ".config/openbox");
+    ASSERT_TRUE(x11::AtomicFile::write(d->x->home() / ".config/openbox/rc.xml", rc));
+    ASSERT_FALSE(altTabGrabbable(d->x->display(), false)) << "openbox still holds Alt-Tab";
+
+    startSwitcher();
+    d->type([](Typist& k) { k.down(leftAlt).tap(tab); });
+    EXPECT_TRUE(c().mode().has_value()) << "Alt-Tab reaches the switcher";
+    d->type([](Typist& k) { k.up(leftAlt); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // openbox's own Alt-Tab on a real X server: released while Trevlin holds the chord, given back
 // byte for byte — by this process, or by another one after a crash, with or without a display —
 // and never by editing a system-wide file.
+#include "AltTabProbe.h"
 #include "platform/x11/wm/AtomicFile.h"
 #include "platform/x11/wm/WmBindings.h"
 #include "support/TestDesktop.h"
@@ -14,29 +15,8 @@
 namespace trevlin::x11 {
 namespace {
 
+using testing::altTabGrabbable;
 using testing::TestDesktop;
-
-constexpr std::uint8_t tabKeycode = 23;
-
-// Whether a client of our own can grab Alt-Tab (openbox holds it while its binding is in force).
-// openbox reloads its file after being asked, so this waits up to three seconds for `expected`.
-bool altTabGrabbable(const std::string& display, bool expected) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    bool grabbable = !expected;
-    for (int i = 0; i < 150 && grabbable != expected; ++i) {
-        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        xcb_generic_error_t* error =
-            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, XCB_MOD_MASK_1, tabKeycode,
-                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        grabbable = error == nullptr;
-        std::free(error);
-        if (grabbable) xcb_ungrab_key(c, tabKeycode, root, XCB_MOD_MASK_1);
-        xcb_flush(c);
-    }
-    xcb_disconnect(c);
-    return grabbable;
-}
 
 class WmOpenbox : public ::testing::Test {
 protected:
@@ -131,6 +111,8 @@ TEST_F(WmOpenbox, TheSystemWideFileIsNeverEditedAUserCopyIsMadeAndRemovedAgain) 
     const auto system = AtomicFile::read("/etc/xdg/openbox/rc.xml");
     ASSERT_TRUE(system.has_value());
     ASSERT_FALSE(std::filesystem::exists(userRc()));
+    // openbox has read its file and taken its keys: a reconfigure now is not folded into start-up.
+    ASSERT_FALSE(altTabGrabbable(x->display(), false)) << "openbox holds Alt-Tab";
     WmBindings wm(c, records(), configHome());
     ASSERT_TRUE(wm.setSymbolicHotKeyEnabled(1, false));
     EXPECT_EQ(AtomicFile::read("/etc/xdg/openbox/rc.xml"), system);

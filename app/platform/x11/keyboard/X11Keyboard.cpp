@@ -723,7 +723,9 @@ std::vector<RefusedChord> X11Keyboard::setIdleChords(Id tap, const std::vector<T
     // A window manager told to let go of a chord a moment ago may still be reloading its
     // configuration, so a refusal is retried for a little while. The lock is not held between
     // attempts: the input thread keeps answering keys meanwhile.
-    const auto giveUp = Clock::now() + std::chrono::milliseconds(3000);
+    const auto start = Clock::now();
+    const auto giveUp = start + std::chrono::milliseconds(3000);
+    bool askedAgain = false;
     std::vector<TapChord> pending = chords;
     while (true) {
         {
@@ -735,6 +737,12 @@ std::vector<RefusedChord> X11Keyboard::setIdleChords(Id tap, const std::vector<T
             xcb_flush(s.c);
         }
         if (refusedChords.empty() || Clock::now() >= giveUp) break;
+        // Still taken after a second: the window manager may have missed the request to reload
+        // (openbox drops one that comes while it starts up); ask once more.
+        if (!askedAgain && Clock::now() - start >= std::chrono::seconds(1)) {
+            s.wm->reloadWindowManager();
+            askedAgain = true;
+        }
         pending = refusedChords;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }

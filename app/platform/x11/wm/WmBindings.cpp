@@ -198,6 +198,11 @@ std::optional<std::filesystem::path> WmBindings::openboxConfigFile() {
     return user;
 }
 
+void WmBindings::reloadWindowManager() {
+    // Another window manager ignores openbox's message, and settings daemons apply at once.
+    reconfigureOpenbox();
+}
+
 void WmBindings::reconfigureOpenbox() {
     if (!connection_ || xcb_connection_has_error(connection_)) return;
     xcb_client_message_event_t message{};

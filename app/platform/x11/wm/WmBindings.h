@@ -54,6 +54,11 @@ public:
     /// Puts back every recorded binding (the panic chord, "--restore-shortcuts").
     void restoreAll();
 
+    /// Asks the window manager to read its configuration again, for a change it seems to have
+    /// missed: openbox drops a reconfigure request that arrives while it is still starting up.
+    /// Window managers whose settings apply at once need nothing.
+    void reloadWindowManager();
+
     /// The record's path, when there is a folder for it.
     std::optional<std::filesystem::path> recordPath() const;
 
