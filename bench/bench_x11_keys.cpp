@@ -4,6 +4,7 @@
 // simulated desktop's (the real windows side needs 200 client processes to populate, which says
 // nothing about the keyboard's path). The clock starts just before the XTEST request is sent, so
 // the figure is an upper bound of the time from the raw key-press to the verdict.
+#include "platform/ForwardingEventTap.h"
 #include "x11/KeyboardTestDesktop.h"
 
 #include <benchmark/benchmark.h>
@@ -20,14 +21,14 @@ constexpr int apps = 20;
 constexpr int windowsPerApp = 10;
 
 /// The X11 keyboard seen by the controller, noting when the router answered a Tab key-down.
-class TimedTap final : public EventTap {
+class TimedTap final : public ForwardingEventTap {
 public:
-    TimedTap(EventTap& inner, RunLoopQueue& queue) : inner_(inner), queue_(queue) {}
+    TimedTap(EventTap& inner, RunLoopQueue& queue) : ForwardingEventTap(inner), queue_(queue) {}
 
     std::optional<Clock::time_point> answered;
 
     std::optional<Id> create(TapCallback callback) override {
-        return inner_.create([this, callback = std::move(callback)](const TapEvent& e) {
+        return inner().create([this, callback = std::move(callback)](const TapEvent& e) {
             const TapVerdict verdict = callback(e);
             if (e.type == TapEventType::keyDown && e.keyCode == tabKeyCode && !answered) {
                 answered = Clock::now();
@@ -36,17 +37,9 @@ public:
             return verdict;
         });
     }
-    void enable(Id tap, bool enabled) override { inner_.enable(tap, enabled); }
-    bool isEnabled(Id tap) override { return inner_.isEnabled(tap); }
-    void invalidate(Id tap) override { inner_.invalidate(tap); }
-    std::vector<RefusedChord> setIdleChords(Id tap, const std::vector<TapChord>& chords) override {
-        return inner_.setIdleChords(tap, chords);
-    }
-    void setCapturing(Id tap, bool capturing) override { inner_.setCapturing(tap, capturing); }
 
 private:
     static constexpr VirtualKeyCode tabKeyCode = 48;
-    EventTap& inner_;
     RunLoopQueue& queue_;
 };
 

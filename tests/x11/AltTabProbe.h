@@ -1,4 +1,5 @@
-// Whether a client of our own can grab Alt-Tab: openbox holds it while its binding is in force.
+// Whether a client of our own can grab Alt-Tab: the window manager holds it while its binding is
+// in force.
 #pragma once
 
 #include <chrono>
@@ -12,7 +13,7 @@ namespace trevlin::testing {
 
 inline constexpr std::uint8_t tabKeycode = 23;
 
-/// openbox reloads its file some time after being asked, so this waits up to three seconds for
+/// The window manager reloads its bindings some time after being asked, so this waits up to three seconds for
 /// `expected`, and answers what it last saw.
 inline bool altTabGrabbable(const std::string& display, bool expected) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);

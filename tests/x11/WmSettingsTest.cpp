@@ -3,6 +3,7 @@
 // session bus). The window manager is told by its check window, as on a real desktop; the test
 // makes that window itself, except where a real xfwm4 runs. Each releases the switcher chords, records the user's exact values,
 // and puts them back — from this process, or from a later one reading the record.
+#include "AltTabProbe.h"
 #include "platform/x11/wm/AtomicFile.h"
 #include "platform/x11/wm/Command.h"
 #include "platform/x11/wm/WmBindings.h"
@@ -18,6 +19,7 @@
 namespace trevlin::x11 {
 namespace {
 
+using testing::altTabGrabbable;
 using testing::TestDesktop;
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
@@ -49,27 +51,6 @@ std::string run(const std::vector<std::string>& argv) {
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
-}
-
-// Whether a client of our own can grab Alt-Tab (the window manager holds it while its binding is
-// in force); waits up to three seconds for `expected`, as the window manager reloads.
-bool altTabGrabbable(const std::string& display, bool expected) {
-    constexpr std::uint8_t tab = 23;
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    bool grabbable = !expected;
-    for (int i = 0; i < 150 && grabbable != expected; ++i) {
-        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, root, XCB_MOD_MASK_1, tab, XCB_GRAB_MODE_ASYNC,
-                                    XCB_GRAB_MODE_ASYNC));
-        grabbable = error == nullptr;
-        std::free(error);
-        if (grabbable) xcb_ungrab_key(c, tab, root, XCB_MOD_MASK_1);
-        xcb_flush(c);
-    }
-    xcb_disconnect(c);
-    return grabbable;
 }
 
 class WmSettings : public ::testing::Test {
