@@ -16,7 +16,8 @@ PreparingEventTap::PreparingEventTap(EventTap& tap, std::function<void()> prepar
       prepare_(std::make_shared<std::function<void()>>(std::move(prepare))) {}
 
 std::optional<EventTap::Id> PreparingEventTap::create(TapCallback callback) {
-    return inner().create([prepare = prepare_, callback = std::move(callback)](const TapEvent& event) {
+    return inner().create([prepare = prepare_,
+                           callback = std::move(callback)](const TapEvent& event) {
         if (*prepare && event.type == TapEventType::flagsChanged && (event.flags & modifierMask)) {
             const std::function<void()> once = std::move(*prepare);
             *prepare = nullptr;
