@@ -6,8 +6,9 @@
 namespace trevlin {
 
 namespace {
-constexpr std::size_t initialWordInitials = 32;
-constexpr std::size_t maxIdleWordInitials = 128;
+// The batched distance's lane masks (longest candidate × 32 lanes) kept between quiet periods:
+// enough for titles of 500 bytes; what a very long title needed is given back.
+constexpr std::size_t maxIdleLaneMaskWords = 8192;
 constexpr std::size_t minShrunkCandidateCapacity = 128;
 constexpr std::size_t minShrunkQueryCapacity = 64;
 constexpr std::size_t shrinkSlackFactor = 4;    // shrink only what is 4× more than recently used
@@ -63,7 +64,6 @@ ScoringBuffer::ScoringBuffer(std::size_t initialQueryCapacity,
     recreate(alignmentState.traceback, initialQueryCapacity * initialCandidateCapacity);
     alignmentState.tracebackWidth = initialQueryCapacity;
     alignmentState.maxTracebackCandidateLen = initialCandidateCapacity;
-    recreate(wordInitials, initialWordInitials);
 }
 
 void ScoringBuffer::recordUsage(std::size_t queryLength, std::size_t candidateLength) {
@@ -91,7 +91,8 @@ void ScoringBuffer::shrinkIfNeeded() {
         alignmentState.tracebackWidth = queryCapacity;
         alignmentState.maxTracebackCandidateLen = candidateCapacity;
     }
-    if (wordInitials.size() > maxIdleWordInitials) recreate(wordInitials, initialWordInitials);
+    if (editDistanceState.laneMasks.size() > maxIdleLaneMaskWords)
+        recreate(editDistanceState.laneMasks, 0);
     highWaterCandidateLength = 0;
     highWaterQueryLength = 0;
     callsSinceLastCheck = 0;

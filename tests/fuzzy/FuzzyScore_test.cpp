@@ -169,7 +169,7 @@ TEST(FuzzyScore, BufferShrinksAfterAQuietPeriod) {
     const FuzzyMatcher matcher = switcherMatcher(true, "safari");
     const FuzzyQuery query = matcher.prepare("safari");
     ScoringBuffer buffer(64, 4000);
-    buffer.wordInitials.resize(512);
+    buffer.editDistanceState.laneMasks.resize(100000); // a batch over very long titles
     ASSERT_EQ(buffer.candidateStorage.bytes.size(), 4000u);
     for (int i = 0; i < 999; ++i)
         FuzzyMatcher::score("Safari - Apple Developer Docs 12345", query, buffer);
@@ -179,7 +179,7 @@ TEST(FuzzyScore, BufferShrinksAfterAQuietPeriod) {
     EXPECT_EQ(buffer.candidateStorage.bytes.size(), 128u);
     EXPECT_EQ(buffer.alignmentState.traceback.size(), 64u * 128u);
     EXPECT_EQ(buffer.alignmentState.tracebackWidth, 64u);
-    EXPECT_EQ(buffer.wordInitials.size(), 32u);
+    EXPECT_EQ(buffer.editDistanceState.laneMasks.capacity(), 0u);
     EXPECT_EQ(buffer.editDistanceState.row.size(), 65u) << "rows in steady use keep their size";
     EXPECT_EQ(buffer.callsSinceLastCheck, 0);
     EXPECT_EQ(buffer.highWaterCandidateLength, 0u);

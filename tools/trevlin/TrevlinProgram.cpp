@@ -235,7 +235,7 @@ int runApplication(int& argc, char** argv, const ProgramOptions& options) {
     delegate->applicationDidFinishLaunching();
     // Launched: the keyboard and the status item are set up (scripts wait for this line).
     log.write("Trevlin: ready");
-    // Start-up leaves freed memory in the heap (settings parsed, fonts and windows prepared):
+    // Start-up leaves freed memory in the heap (settings parsed, windows and icons prepared):
     // hand it back once the loop has settled, as the program then idles for hours.
     queue.async([] { ::malloc_trim(0); });
     const int status = QApplication::exec();

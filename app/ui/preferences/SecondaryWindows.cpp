@@ -31,7 +31,8 @@ SecondaryWindows::SecondaryWindows(AppDelegate& delegate, SecondaryWindowsOption
     : delegate_(delegate), options_(std::move(options)) {
     if (!options_.keyboardLayout)
         options_.keyboardLayout = std::make_shared<sim::UsKeyboardLayout>();
-    if (!options_.loginItem) options_.loginItem = std::make_shared<LaunchAtLogin>(LaunchAtLogin::forThisProgram());
+    if (!options_.loginItem)
+        options_.loginItem = std::make_shared<LaunchAtLogin>(LaunchAtLogin::forThisProgram());
     if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
     if (!options_.openAccessibilitySettings) options_.openAccessibilitySettings = [] {};
     if (!options_.makeReportModel)

@@ -30,7 +30,8 @@ struct EditDistanceState {
     /// one of the previous call, so a ranking pass builds them once for all its candidates.
     const std::array<std::uint64_t, 256>& positionMasksFor(std::span<const std::uint8_t> query);
 
-    /// The batched distance's candidate bytes, turned into masks and laid out lane by lane.
+    /// The batched distance's candidate bytes, turned into masks and laid out lane by lane; given
+    /// back after a quiet period when a very long title grew it (`ScoringBuffer::shrinkIfNeeded`).
     std::vector<std::uint16_t> laneMasks;
     /// The batch's candidates, shortest first.
     std::vector<std::uint32_t> laneOrder;
@@ -62,8 +63,6 @@ struct ScoringBuffer {
     /// The alignment's candidate positions, one per query byte; size ≥ n.
     std::vector<std::size_t> matchPositions;
     AlignmentState alignmentState;
-    /// The bytes at word starts, collected by the acronym stage.
-    std::vector<std::uint8_t> wordInitials;
     std::size_t highWaterCandidateLength = 0;
     std::size_t highWaterQueryLength = 0;
     int callsSinceLastCheck = 0;
